@@ -1,0 +1,567 @@
+#include "platform/qt/qt_view.h"
+
+#include <algorithm>
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "platform/qt/qt_view_widgets.h"
+
+namespace qfpy::qt {
+
+namespace {
+
+QColor ToQColor(ui::Colour colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QString ToQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QImage ToQImage(const ui::Bitmap& bitmap)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.argb.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
+        return {};
+    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+    for (int y = 0; y < bitmap.height; ++y)
+        std::copy_n(bitmap.argb.data() + static_cast<std::size_t>(y) * bitmap.width, bitmap.width,
+                    reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+    return image;
+}
+
+// Mouse positions of a form, in its pixels.
+int PosX(const QMouseEvent* event)
+{
+    return static_cast<int>(event->position().x());
+}
+
+int PosY(const QMouseEvent* event)
+{
+    return static_cast<int>(event->position().y());
+}
+
+}  // namespace
+
+ui::Key KeyFromQt(int qtKey)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return static_cast<ui::Key>(static_cast<int>(ui::Key::F1) + (qtKey - Qt::Key_F1));
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<ui::Key>(qtKey);  // Qt uses the ASCII codes for these
+    switch (qtKey) {
+    case Qt::Key_Backspace: return ui::Key::Backspace;
+    case Qt::Key_Tab: return ui::Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ui::Key::Enter;
+    case Qt::Key_Escape: return ui::Key::Escape;
+    case Qt::Key_Space: return ui::Key::Space;
+    case Qt::Key_Left: return ui::Key::Left;
+    case Qt::Key_Up: return ui::Key::Up;
+    case Qt::Key_Right: return ui::Key::Right;
+    case Qt::Key_Down: return ui::Key::Down;
+    case Qt::Key_Delete: return ui::Key::Delete;
+    default: return ui::Key::None;
+    }
+}
+
+ui::MouseButton ButtonFromQt(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return ui::MouseButton::Left;
+    case Qt::RightButton: return ui::MouseButton::Right;
+    case Qt::MiddleButton: return ui::MouseButton::Middle;
+    default: return ui::MouseButton::None;
+    }
+}
+
+ui::MouseButton ButtonsFromQt(Qt::MouseButtons buttons)
+{
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= static_cast<int>(ui::MouseButton::Left);
+    if (buttons & Qt::RightButton)
+        bits |= static_cast<int>(ui::MouseButton::Right);
+    if (buttons & Qt::MiddleButton)
+        bits |= static_cast<int>(ui::MouseButton::Middle);
+    return static_cast<ui::MouseButton>(bits);
+}
+
+static ui::KeyEvent KeyEventFromQt(const QKeyEvent* event)
+{
+    ui::KeyEvent key;
+    key.key = KeyFromQt(event->key());
+    key.text = event->text().toStdString();
+    key.shift = event->modifiers() & Qt::ShiftModifier;
+    key.control = event->modifiers() & Qt::ControlModifier;
+    key.alt = event->modifiers() & Qt::AltModifier;
+    return key;
+}
+
+// --- FormWidget -----------------------------------------------------------------------------
+
+FormWidget::FormWidget(View& view, ui::Form& form) : QWidget(nullptr), m_view(view), m_form(form)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    Sync();
+}
+
+void FormWidget::Sync()
+{
+    m_syncing = true;
+    Qt::WindowFlags flags = Qt::Window;
+    if (m_form.Frameless())
+        flags |= Qt::FramelessWindowHint;
+    if (m_form.Topmost())
+        flags |= Qt::WindowStaysOnTopHint;
+    if (windowFlags() != flags) {
+        const bool wasVisible = isVisible();
+        setWindowFlags(flags);  // hides the window
+        if (wasVisible && m_form.Visible())
+            show();
+    }
+    setWindowTitle(ToQString(m_form.Caption()));
+    if (geometry() != QRect(m_form.Left(), m_form.Top(), m_form.Width(), m_form.Height()))
+        setGeometry(m_form.Left(), m_form.Top(), m_form.Width(), m_form.Height());
+    setWindowOpacity(m_form.Opacity() / 255.0);
+
+    if (const auto& shape = m_form.GetShape()) {
+        const QImage picture = m_view.PixmapOf(shape->picture).toImage().convertToFormat(QImage::Format_RGB32);
+        if (!picture.isNull())
+            setMask(QBitmap::fromImage(picture.createMaskFromColor(ToQColor(shape->keyColour).rgb(), Qt::MaskOutColor)));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
+
+    if (m_form.Visible()) {
+        const bool minimized = m_form.GetWindowState() == ui::WindowState::Minimized;
+        if (minimized && !isMinimized())
+            showMinimized();
+        else if (!minimized && (isMinimized() || !isVisible()))
+            showNormal();
+    } else if (isVisible()) {
+        hide();
+    }
+    m_syncing = false;
+    update();
+}
+
+void FormWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_form.MouseDown(ButtonFromQt(event->button()), PosX(event), PosY(event));
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_form.MouseUp(ButtonFromQt(event->button()), PosX(event), PosY(event));
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_form.MouseDoubleClick(ButtonFromQt(event->button()), PosX(event), PosY(event));
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_form.MouseMove(ButtonsFromQt(event->buttons()), PosX(event), PosY(event));
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event)
+{
+    m_form.KeyDown(KeyEventFromQt(event));
+}
+
+void FormWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (m_syncing)
+        return;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_form.Activated();
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+               m_form.GetWindowState() != ui::WindowState::Minimized) {
+        m_form.UserMinimized();
+    }
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_syncing && (width() != m_form.Width() || height() != m_form.Height()))
+        m_form.UserResized(width(), height());
+}
+
+void FormWidget::closeEvent(QCloseEvent* event)
+{
+    // The model decides: its handler may hide the form, show a dialog, or end the program.
+    event->ignore();
+    m_form.CloseRequested();
+}
+
+// --- ControlWidget --------------------------------------------------------------------------
+
+ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
+    : QWidget(parent), m_view(view), m_control(control)
+{
+    switch (control.Kind()) {
+    case ui::ControlKind::ListBox:
+        m_list = new QListWidget(this);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!m_syncing)
+                static_cast<ui::ListBox&>(m_control).UserSelected(row);
+        });
+        connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+            if (!m_syncing && m_control.onClick)
+                m_control.onClick({ui::MouseButton::Left, 0, 0});
+        });
+        break;
+    case ui::ControlKind::TextBox:
+        m_edit = new QLineEdit(this);
+        m_edit->installEventFilter(this);
+        connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!m_syncing)
+                static_cast<ui::TextBox&>(m_control).UserEdited(text.toStdString(), m_edit->cursorPosition());
+        });
+        break;
+    case ui::ControlKind::WebView:
+        m_web = new QTextBrowser(this);
+        m_web->setOpenLinks(false);
+        m_web->setOpenExternalLinks(false);
+        m_web->setFrameShape(QFrame::NoFrame);
+        break;
+    default:
+        // Pictures, surfaces and labels are hit-tested by the model through the form widget.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    }
+    Sync();
+}
+
+QWidget* ControlWidget::FocusTarget() const
+{
+    if (m_edit)
+        return m_edit;
+    if (m_list)
+        return m_list;
+    return nullptr;
+}
+
+void ControlWidget::Sync()
+{
+    m_syncing = true;
+    if (geometry() != QRect(m_control.Left(), m_control.Top(), m_control.Width(), m_control.Height()))
+        setGeometry(m_control.Left(), m_control.Top(), m_control.Width(), m_control.Height());
+    setVisible(m_control.Visible());
+    if (m_list || m_edit || m_web)
+        setEnabled(m_control.Enabled());
+    if (m_list)
+        SyncList();
+    if (m_edit)
+        SyncText();
+    if (m_web)
+        SyncWeb();
+    if (m_control.Kind() == ui::ControlKind::Label) {
+        auto& label = static_cast<ui::Label&>(m_control);
+        if (label.AutoSize()) {
+            QFont font = this->font();
+            font.setPointSize(label.FontSize());
+            font.setBold(label.Bold());
+            const QFontMetrics metrics(font);
+            const QString caption = ToQString(label.Caption());
+            const int w = metrics.horizontalAdvance(caption);
+            const int h = metrics.height();
+            m_syncing = false;
+            label.Move(label.Left(), label.Top(), w, h);  // reports back; the view is told again
+            return;
+        }
+    }
+    m_syncing = false;
+    update();
+}
+
+void ControlWidget::SyncList()
+{
+    auto& list = static_cast<ui::ListBox&>(m_control);
+    const auto& items = list.Items();
+    bool same = m_list->count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < m_list->count(); ++i)
+        same = m_list->item(i)->text() == ToQString(items[static_cast<std::size_t>(i)]);
+    if (!same) {
+        m_list->clear();
+        for (const auto& item : items)
+            m_list->addItem(ToQString(item));  // items are plain text, never markup
+    }
+    QFont font = m_list->font();
+    font.setPointSize(list.FontSize());
+    m_list->setFont(font);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Text, ToQColor(list.ForeColour()));
+    palette.setColor(QPalette::Base, ToQColor(list.BackColour()));
+    m_list->setPalette(palette);
+    m_list->setCurrentRow(list.ListIndex());
+    if (list.TopIndex() < m_list->count())
+        m_list->scrollToItem(m_list->item(list.TopIndex()), QAbstractItemView::PositionAtTop);
+}
+
+void ControlWidget::SyncText()
+{
+    auto& box = static_cast<ui::TextBox&>(m_control);
+    m_edit->setMaxLength(box.MaxLength() > 0 ? box.MaxLength() : 32767);
+    const QString text = ToQString(box.Text());
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+    m_edit->setCursorPosition(std::min<int>(box.SelStart(), static_cast<int>(text.size())));
+    QFont font = m_edit->font();
+    font.setPointSize(box.FontSize());
+    m_edit->setFont(font);
+}
+
+void ControlWidget::SyncWeb()
+{
+    auto& web = static_cast<ui::WebView&>(m_control);
+    const QString document = ToQString(web.Document());
+    if (m_web->toHtml() != document)
+        m_web->setHtml(document);
+}
+
+void ControlWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget* inner : {static_cast<QWidget*>(m_list), static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_web)})
+        if (inner)
+            inner->setGeometry(rect());
+}
+
+bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys that mean something to the table (Enter sends a chat line, Esc and F1 act on the
+    // windows) go to the model; typing stays with the line edit.
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const ui::Key key = KeyFromQt(keyEvent->key());
+        const bool tableKey = key == ui::Key::Enter || key == ui::Key::Escape || key == ui::Key::Up ||
+                              key == ui::Key::Down || key == ui::Key::Tab ||
+                              (static_cast<int>(key) >= static_cast<int>(ui::Key::F1) &&
+                               static_cast<int>(key) <= static_cast<int>(ui::Key::F12));
+        if (tableKey) {
+            m_control.GetForm().KeyDown(KeyEventFromQt(keyEvent));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlWidget::PaintPicture(QPainter& painter, const ui::Picture& picture, bool stretch)
+{
+    const QPixmap pixmap = m_view.PixmapOf(picture);
+    if (pixmap.isNull())
+        return;
+    if (stretch)
+        painter.drawPixmap(rect(), pixmap);
+    else
+        painter.drawPixmap(0, 0, pixmap);
+}
+
+void ControlWidget::PaintLabel(QPainter& painter)
+{
+    const auto& label = static_cast<const ui::Label&>(m_control);
+    if (!label.Transparent())
+        painter.fillRect(rect(), ToQColor(label.BackColour()));
+    QFont font = painter.font();
+    font.setPointSize(label.FontSize());
+    font.setBold(label.Bold());
+    painter.setFont(font);
+    painter.setPen(ToQColor(label.ForeColour()));
+    int flags = Qt::AlignTop | Qt::TextWordWrap;
+    switch (label.Align()) {
+    case ui::Alignment::Left: flags |= Qt::AlignLeft; break;
+    case ui::Alignment::Right: flags |= Qt::AlignRight; break;
+    case ui::Alignment::Center: flags |= Qt::AlignHCenter; break;
+    }
+    // drawText with a plain string never interprets markup.
+    painter.drawText(rect(), flags, ToQString(label.Caption()));
+}
+
+void ControlWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    switch (m_control.Kind()) {
+    case ui::ControlKind::Image:
+        PaintPicture(painter, m_control.GetPicture(), static_cast<ui::ImageControl&>(m_control).Stretch());
+        break;
+    case ui::ControlKind::AnimatedPicture:
+        PaintPicture(painter, m_control.GetPicture(), false);
+        break;
+    case ui::ControlKind::PictureSurface: {
+        const auto& surface = static_cast<const ui::PictureSurface&>(m_control);
+        painter.fillRect(rect(), ToQColor(surface.BackColour()));
+        PaintPicture(painter, surface.GetPicture(), false);
+        for (const auto& painting : surface.Paintings()) {
+            const QPixmap pixmap = m_view.PixmapOf(painting.picture);
+            if (!pixmap.isNull())
+                painter.drawPixmap(painting.x, painting.y, pixmap);
+        }
+        break;
+    }
+    case ui::ControlKind::Label:
+        PaintLabel(painter);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+View::View(const platform::ResourceStore* resources) : m_resources(resources) {}
+
+View::~View()
+{
+    for (auto& [form, mirror] : m_mirrors)
+        const_cast<ui::Form*>(form)->SetObserver(nullptr);
+}
+
+void View::Attach(ui::Form& form)
+{
+    if (m_mirrors.count(&form))
+        return;
+    auto mirror = std::make_unique<Mirror>();
+    mirror->widget = std::make_unique<FormWidget>(*this, form);
+    Mirror& m = *mirror;
+    m_mirrors[&form] = std::move(mirror);
+    // Controls in creation order: a container always comes before what it holds.
+    for (const auto& control : form.Controls())
+        CreateControlWidget(m, *control);
+    StackingChanged(form, nullptr);
+    for (const auto& control : form.Controls())
+        if (control->Kind() == ui::ControlKind::PictureSurface)
+            StackingChanged(form, control.get());
+    form.SetObserver(this);
+    m.widget->Sync();
+}
+
+void View::Detach(ui::Form& form)
+{
+    auto it = m_mirrors.find(&form);
+    if (it == m_mirrors.end())
+        return;
+    form.SetObserver(nullptr);
+    m_mirrors.erase(it);
+}
+
+View::Mirror* View::MirrorOf(const ui::Form& form) const
+{
+    auto it = m_mirrors.find(&form);
+    return it == m_mirrors.end() ? nullptr : it->second.get();
+}
+
+QWidget* View::WidgetOf(const ui::Form& form) const
+{
+    Mirror* mirror = MirrorOf(form);
+    return mirror ? mirror->widget.get() : nullptr;
+}
+
+QWidget* View::WidgetOf(const ui::Control& control) const
+{
+    Mirror* mirror = MirrorOf(control.GetForm());
+    if (!mirror)
+        return nullptr;
+    auto it = mirror->controls.find(&control);
+    return it == mirror->controls.end() ? nullptr : it->second;
+}
+
+void View::CreateControlWidget(Mirror& mirror, ui::Control& control)
+{
+    QWidget* parent = mirror.widget.get();
+    if (control.Container()) {
+        auto it = mirror.controls.find(control.Container());
+        if (it != mirror.controls.end())
+            parent = it->second;
+    }
+    // Owned by its parent widget.
+    mirror.controls[&control] = new ControlWidget(*this, control, parent);
+}
+
+QPixmap View::PixmapOf(const ui::Picture& picture)
+{
+    if (picture.IsResource()) {
+        auto cached = m_resourcePixmaps.find(picture.ResourceId());
+        if (cached != m_resourcePixmaps.end())
+            return cached->second;
+        QPixmap pixmap;
+        if (m_resources)
+            if (auto bytes = m_resources->Resource("GIF", picture.ResourceId()))
+                pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "GIF");
+        m_resourcePixmaps[picture.ResourceId()] = pixmap;
+        return pixmap;
+    }
+    if (const auto& bitmap = picture.GetBitmap())
+        return QPixmap::fromImage(ToQImage(*bitmap));
+    return {};
+}
+
+void View::FormChanged(ui::Form& form)
+{
+    if (Mirror* mirror = MirrorOf(form))
+        mirror->widget->Sync();
+}
+
+void View::ControlAdded(ui::Control& control)
+{
+    if (Mirror* mirror = MirrorOf(control.GetForm())) {
+        CreateControlWidget(*mirror, control);
+        mirror->controls[&control]->raise();
+    }
+}
+
+void View::ControlChanged(ui::Control& control)
+{
+    if (auto* widget = static_cast<ControlWidget*>(WidgetOf(control)))
+        widget->Sync();
+}
+
+void View::StackingChanged(ui::Form& form, ui::Control* container)
+{
+    Mirror* mirror = MirrorOf(form);
+    if (!mirror)
+        return;
+    for (ui::Control* child : form.Children(container)) {
+        auto it = mirror->controls.find(child);
+        if (it != mirror->controls.end())
+            it->second->raise();
+    }
+}
+
+void View::FocusChanged(ui::Form& form)
+{
+    Mirror* mirror = MirrorOf(form);
+    if (!mirror)
+        return;
+    QWidget* target = mirror->widget.get();
+    if (ui::Control* focus = form.Focus())
+        if (auto* widget = static_cast<ControlWidget*>(WidgetOf(*focus)))
+            if (QWidget* inner = widget->FocusTarget())
+                target = inner;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace qfpy::qt

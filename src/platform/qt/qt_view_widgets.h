@@ -1,0 +1,79 @@
+#pragma once
+
+// The widgets behind the view. Private to the view; tests reach them through View::WidgetOf.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include "platform/ui/form.h"
+
+namespace qfpy::qt {
+
+class View;
+
+// A top-level window for one form.
+class FormWidget final : public QWidget {
+    Q_OBJECT
+public:
+    FormWidget(View& view, ui::Form& form);
+
+    // Brings the window in line with the model.
+    void Sync();
+    ui::Form& GetForm() const { return m_form; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    View& m_view;
+    ui::Form& m_form;
+    bool m_syncing = false;
+};
+
+// One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.
+class ControlWidget final : public QWidget {
+    Q_OBJECT
+public:
+    ControlWidget(View& view, ui::Control& control, QWidget* parent);
+
+    void Sync();
+    // The native widget that takes the keyboard focus, or nullptr.
+    QWidget* FocusTarget() const;
+    ui::Control& GetControl() const { return m_control; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SyncList();
+    void SyncText();
+    void SyncWeb();
+    void PaintPicture(QPainter& painter, const ui::Picture& picture, bool stretch);
+    void PaintLabel(QPainter& painter);
+
+    View& m_view;
+    ui::Control& m_control;
+    QListWidget* m_list = nullptr;
+    QLineEdit* m_edit = nullptr;
+    QTextBrowser* m_web = nullptr;
+    bool m_syncing = false;
+};
+
+// Model key for a Qt key, or Key::None.
+ui::Key KeyFromQt(int qtKey);
+ui::MouseButton ButtonFromQt(Qt::MouseButton button);
+ui::MouseButton ButtonsFromQt(Qt::MouseButtons buttons);
+
+}  // namespace qfpy::qt

@@ -1,0 +1,195 @@
+// The Qt view on the offscreen platform: what the model says is what the widgets show, and
+// input reaches the control the model says it should.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "platform/qt/qt_view.h"
+#include "platform/ui/form.h"
+
+namespace qfpy::qt {
+namespace {
+
+constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;
+constexpr std::uint32_t kOpaqueGreen = 0xFF00FF00;
+constexpr std::uint32_t kOpaqueBlue = 0xFF0000FF;
+
+ui::Picture Solid(int w, int h, std::uint32_t argb)
+{
+    return ui::Picture::FromBitmap(std::make_shared<ui::Bitmap>(w, h, argb));
+}
+
+QRgb PixelAt(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
+
+// Three overlapping 60 x 60 squares on a surface: red at 0, green at 20, blue at 40.
+struct ViewFixture : ::testing::Test {
+    ui::Form form{"MainForm"};
+    ui::PictureSurface& pic1 = form.Add<ui::PictureSurface>("Pic1");
+    std::vector<ui::ImageControl*> squares = form.AddArray<ui::ImageControl>("cardImage0", 3, &pic1);
+    View view;
+    std::vector<std::string> clicks;
+
+    void SetUp() override
+    {
+        form.Move(0, 0, 200, 120);
+        pic1.Move(10, 10, 180, 100);
+        pic1.SetBackColour(ui::kWhite);
+        const std::uint32_t colours[] = {kOpaqueRed, kOpaqueGreen, kOpaqueBlue};
+        for (int i = 0; i < 3; ++i) {
+            squares[i]->Move(20 * i, 0, 60, 60);
+            squares[i]->SetPicture(Solid(60, 60, colours[i]));
+            squares[i]->onClick = [this, i](const ui::MouseEvent&) { clicks.push_back("square" + std::to_string(i)); };
+        }
+        view.Attach(form);
+        form.Show();
+    }
+
+    QImage Grab() { return view.WidgetOf(form)->grab().toImage(); }
+};
+
+TEST_F(ViewFixture, OverlappingImagesRenderInStackingOrder)
+{
+    // Form pixels: the surface starts at (10, 10).
+    QImage image = Grab();
+    EXPECT_EQ(PixelAt(image, 10 + 5, 10 + 5), QRgb(kOpaqueRed));
+    EXPECT_EQ(PixelAt(image, 10 + 30, 10 + 5), QRgb(kOpaqueGreen));
+    EXPECT_EQ(PixelAt(image, 10 + 50, 10 + 5), QRgb(kOpaqueBlue));
+    EXPECT_EQ(PixelAt(image, 10 + 150, 10 + 80), QRgb(0xFFFFFFFF));
+
+    squares[0]->BringToFront();
+    squares[2]->SetVisible(false);
+    image = Grab();
+    EXPECT_EQ(PixelAt(image, 10 + 50, 10 + 5), QRgb(kOpaqueRed));
+    EXPECT_EQ(PixelAt(image, 10 + 70, 10 + 5), QRgb(kOpaqueGreen));
+
+    squares[0]->SendToBack();
+    squares[1]->Move(100, 30);
+    image = Grab();
+    EXPECT_EQ(PixelAt(image, 10 + 30, 10 + 5), QRgb(kOpaqueRed));
+    EXPECT_EQ(PixelAt(image, 10 + 110, 10 + 40), QRgb(kOpaqueGreen));
+}
+
+TEST_F(ViewFixture, ClickLandsOnTheTopmostVisibleEnabledControl)
+{
+    QWidget* window = view.WidgetOf(form);
+    const QPoint overlap(10 + 50, 10 + 30);  // all three squares lie here
+    QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
+    squares[2]->SetEnabled(false);
+    QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
+    squares[1]->SetVisible(false);
+    QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
+    squares[0]->BringToFront();
+    squares[2]->SetEnabled(true);
+    QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"square2", "square1", "square0", "square0"}));
+}
+
+TEST(View, LabelsShowNetworkTextAsPlainText)
+{
+    ui::Form form{"Talk"};
+    auto& label = form.Add<ui::Label>("Name");
+    label.Move(0, 0, 300, 40);
+    label.SetForeColour(ui::kRed);
+    label.SetFontSize(20);
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 300, 40);
+    form.Show();
+
+    // Rich text would draw no red where the tags are; plain text draws the tags themselves.
+    label.SetCaption("<b></b>");
+    const QImage image = view.WidgetOf(form)->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80)
+                ++red;
+    EXPECT_GT(red, 20);
+}
+
+TEST(View, NativeControlsReportBackIntoTheModel)
+{
+    ui::Form form{"Talk"};
+    auto& list = form.Add<ui::ListBox>("Sysmsg", nullptr, 0);
+    auto& chat = form.Add<ui::TextBox>("Chat");
+    list.Move(0, 0, 200, 100);
+    chat.Move(0, 110, 200, 24);
+    chat.SetMaxLength(5);
+    for (const char* item : {"甲", "乙", "<i>丙</i>"})
+        list.AddItem(item);
+    int selections = 0;
+    list.onSelectionChanged = [&] { ++selections; };
+    std::vector<int> keys;
+    chat.onKeyDown = [&](const ui::KeyEvent& k) { keys.push_back(static_cast<int>(k.key)); };
+
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 200, 140);
+    form.Show();
+
+    auto* listWidget = view.WidgetOf(list)->findChild<QListWidget*>();
+    ASSERT_NE(listWidget, nullptr);
+    EXPECT_EQ(listWidget->item(2)->text(), QString::fromUtf8("<i>丙</i>"));
+    listWidget->setCurrentRow(1);
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(selections, 1);
+    list.SetListIndex(0);  // the model's own change is not reported back as the user's
+    EXPECT_EQ(listWidget->currentRow(), 0);
+    EXPECT_EQ(selections, 1);
+
+    auto* edit = view.WidgetOf(chat)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    form.SetFocus(&chat);
+    QTest::keyClicks(edit, "hello world");
+    EXPECT_EQ(chat.Text(), "hello");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(keys, (std::vector<int>{13, 112}));
+    chat.SetText("");
+    EXPECT_TRUE(edit->text().isEmpty());
+}
+
+TEST(View, WindowEventsReachTheModel)
+{
+    ui::Form form{"MainForm"};
+    int closes = 0;
+    int resizes = 0;
+    form.onClose = [&] { ++closes; };
+    form.onResize = [&] { ++resizes; };
+    View view;
+    view.Attach(form);
+    form.Move(10, 20, 300, 200);
+    form.SetCaption("青枫");
+    form.SetTopmost(true);
+    form.Show();
+    QWidget* window = view.WidgetOf(form);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("青枫"));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->isVisible());
+
+    window->close();  // the model decides; the window stays
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(window->isVisible());
+
+    window->resize(320, 210);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(form.Width(), 320);
+
+    form.Hide();
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace qfpy::qt
