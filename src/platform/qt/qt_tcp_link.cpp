@@ -12,6 +12,7 @@ constexpr int kClosingLimitMs = 10000;  // a let-go socket that cannot finish se
 QtTcpLink::QtTcpLink(int connectLimitMs, QObject* parent) : QObject(parent)
 {
     m_connectTimer.setSingleShot(true);
+    m_connectTimer.setTimerType(Qt::PreciseTimer);  // a coarse one may give up 5 % early
     m_connectTimer.setInterval(connectLimitMs);
     connect(&m_connectTimer, &QTimer::timeout, this, &QtTcpLink::OnConnectTimeout);
 }

@@ -2,11 +2,18 @@
 // machine without an audio device.
 #include "platform/qt/qt_sound_device.h"
 
+#include <cmath>
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "wait_for.h"
 
 namespace qfpy::platform {
 namespace {
@@ -32,6 +39,27 @@ QByteArray ReadAll(PcmSource& source, qint64 chunk, int maxReads)
         all += got;
     }
     return all;
+}
+
+using testing::WaitFor;
+
+// A mono 16-bit tone of `ms` milliseconds at 8000 frames per second.
+QByteArray ToneWav(int ms)
+{
+    const int frames = 8 * ms;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(12000 * std::sin(i * 2 * M_PI * 440 / 8000));
+        data.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](std::uint32_t v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    return "RIFF" + u32(36 + data.size()) + "WAVE" + "fmt " + u32(16) +
+           QByteArray::fromHex("01000100401f0000803e00000200" "1000") + "data" + u32(data.size()) + data;
 }
 
 TEST(PcmSource, PlaysOnceOrWrapsInWholeFrames)
@@ -80,6 +108,90 @@ TEST(QtSoundDevice, WithoutAnAudioDeviceEveryCallFailsQuickly)
     EXPECT_EQ(device.Rewind(), SoundStatus::Failed);
     EXPECT_EQ(device.SetAttenuation(-500), SoundStatus::Failed);
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// Runs in a child process of QtSoundDevice.PlaysThroughAPulseAudioNullSink, which gives it a
+// sound server: the audio back end of this process is fixed at its first use.
+TEST(QtSoundDeviceOnADevice, DISABLED_PlaysOnceLoopsStopsAndRefusesBadFiles)
+{
+    constexpr int kToneMs = 250;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string tone = dir.filePath(QStringLiteral("tone.wav")).toStdString();
+    const std::string bad = dir.filePath(QStringLiteral("bad.wav")).toStdString();
+    QFile toneFile(QString::fromStdString(tone));
+    ASSERT_TRUE(toneFile.open(QIODevice::WriteOnly));
+    toneFile.write(ToneWav(kToneMs));
+    toneFile.close();
+    QFile badFile(QString::fromStdString(bad));
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write(ToneWav(kToneMs).left(60));  // cut inside the data
+    badFile.close();
+
+    QtSoundDevice device;
+    ASSERT_EQ(device.Open(), SoundStatus::Ok) << device.LastError();
+    EXPECT_EQ(device.Play(false), SoundStatus::Failed);  // nothing loaded yet
+    EXPECT_EQ(device.LoadWav(bad), SoundStatus::Failed);
+    EXPECT_NE(device.LastError().find("past the end"), std::string::npos) << device.LastError();
+    ASSERT_EQ(device.LoadWav(tone), SoundStatus::Ok) << device.LastError();
+    EXPECT_EQ(device.SetAttenuation(-600), SoundStatus::Ok);
+    EXPECT_EQ(device.SetAttenuation(1), SoundStatus::Failed);
+
+    // Once: the whole sound plays, then the channel is free.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(device.Play(false), SoundStatus::Ok) << device.LastError();
+    EXPECT_TRUE(device.IsPlaying());
+    ASSERT_TRUE(WaitFor([&] { return !device.IsPlaying(); }, 5000));
+    EXPECT_GE(clock.elapsed(), kToneMs - 50);
+
+    // Looped: still going after several lengths of the sound, until stopped.
+    ASSERT_EQ(device.Play(true), SoundStatus::Ok) << device.LastError();
+    WaitFor([] { return false; }, 3 * kToneMs);
+    EXPECT_TRUE(device.IsPlaying());
+    EXPECT_EQ(device.Stop(), SoundStatus::Ok);
+    EXPECT_FALSE(device.IsPlaying());
+    EXPECT_EQ(device.Rewind(), SoundStatus::Ok);
+    EXPECT_EQ(device.Play(false), SoundStatus::Ok);
+    EXPECT_EQ(device.Stop(), SoundStatus::Ok);
+}
+
+TEST(QtSoundDevice, PlaysThroughAPulseAudioNullSink)
+{
+    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulse.isEmpty())
+        GTEST_SKIP() << "no pulseaudio on this machine";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess daemon;
+    daemon.setProcessEnvironment(environment);
+    daemon.setStandardOutputFile(QProcess::nullDevice());
+    daemon.setStandardErrorFile(QProcess::nullDevice());
+    daemon.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                         QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--load=module-native-protocol-unix"),
+                         QStringLiteral("--load=module-null-sink sink_name=nullsink")});
+    ASSERT_TRUE(daemon.waitForStarted());
+    const QString socket = runtime.filePath(QStringLiteral("pulse/native"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket); }, 10000));
+
+    QProcess child;
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=QtSoundDeviceOnADevice.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    daemon.terminate();
+    daemon.waitForFinished(5000);
 }
 
 }  // namespace
