@@ -6,8 +6,8 @@
 namespace qfpy::platform {
 namespace {
 
-constexpr std::size_t kRiffHeaderSize = 12;  // "RIFF", size, "WAVE"
-constexpr std::size_t kChunkHeaderSize = 8;  // id, size
+constexpr std::size_t kRiffHeaderSize = 12; // "RIFF", size, "WAVE"
+constexpr std::size_t kChunkHeaderSize = 8; // id, size
 constexpr std::size_t kFmtMinSize = 16;
 constexpr std::size_t kFmtExtensibleSize = 40;
 constexpr std::uint16_t kFormatPcm = 0x0001;
@@ -20,7 +20,7 @@ constexpr std::size_t kFmtChannels = 2;
 constexpr std::size_t kFmtSampleRate = 4;
 constexpr std::size_t kFmtBlockAlign = 12;
 constexpr std::size_t kFmtBitsPerSample = 14;
-constexpr std::size_t kFmtSubFormat = 24;  // extensible only: GUID, first two bytes the tag
+constexpr std::size_t kFmtSubFormat = 24; // extensible only: GUID, first two bytes the tag
 
 std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at)
 {
@@ -29,9 +29,8 @@ std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at)
 
 std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8)
+        | (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, const char (&id)[5])
@@ -90,7 +89,7 @@ bool ReadFormat(std::span<const std::uint8_t> fmt, WavSound& sound, std::string&
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<WavSound> ParseWav(std::span<const std::uint8_t> file, std::string& error)
 {
@@ -130,4 +129,4 @@ std::optional<WavSound> ParseWav(std::span<const std::uint8_t> file, std::string
     return sound;
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

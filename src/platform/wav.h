@@ -13,10 +13,10 @@
 namespace qfpy::platform {
 
 struct WavSound {
-    int channels = 0;       // 1 or 2
-    int sampleRate = 0;     // frames per second
-    int bitsPerSample = 0;  // 8 or 16
-    Bytes samples;          // whole frames only, interleaved as in the file
+    int channels = 0; // 1 or 2
+    int sampleRate = 0; // frames per second
+    int bitsPerSample = 0; // 8 or 16
+    Bytes samples; // whole frames only, interleaved as in the file
 
     int BytesPerFrame() const { return channels * bitsPerSample / 8; }
 };
@@ -25,4 +25,4 @@ struct WavSound {
 // reads or is cut short. Never reads outside `file`.
 std::optional<WavSound> ParseWav(std::span<const std::uint8_t> file, std::string& error);
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

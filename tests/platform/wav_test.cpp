@@ -27,8 +27,8 @@ void PutChunk(Bytes& out, const char* id, const Bytes& body, bool pad = true)
         out.push_back(0);
 }
 
-Bytes Fmt(std::uint32_t tag, std::uint32_t channels, std::uint32_t rate, std::uint32_t bits,
-          std::uint32_t blockAlign = 0)
+Bytes Fmt(
+    std::uint32_t tag, std::uint32_t channels, std::uint32_t rate, std::uint32_t bits, std::uint32_t blockAlign = 0)
 {
     if (blockAlign == 0)
         blockAlign = channels * bits / 8;
@@ -56,9 +56,8 @@ Bytes Riff(const std::vector<std::pair<const char*, Bytes>>& chunks)
 TEST(ParseWav, ReadsThePlayedFormats)
 {
     // An odd-sized chunk before "fmt " checks the pad byte is skipped.
-    const Bytes stereo16 = Riff({{"LIST", {1, 2, 3}},
-                                 {"fmt ", Fmt(1, 2, 44100, 16)},
-                                 {"data", {1, 2, 3, 4, 5, 6, 7, 8}}});
+    const Bytes stereo16
+        = Riff({{"LIST", {1, 2, 3}}, {"fmt ", Fmt(1, 2, 44100, 16)}, {"data", {1, 2, 3, 4, 5, 6, 7, 8}}});
     const Bytes mono8 = Riff({{"fmt ", Fmt(1, 1, 8000, 8)}, {"data", {0x80, 0x81, 0x7F}}});
     // Extensible: the real format is in the sub-format GUID, whose first two bytes are the tag.
     Bytes extensible = Fmt(0xFFFE, 1, 22050, 16);
@@ -102,7 +101,7 @@ TEST(ParseWav, RefusesMalformedFiles)
 {
     const Bytes good = Riff({{"fmt ", Fmt(1, 1, 8000, 16)}, {"data", {1, 2, 3, 4}}});
     Bytes lyingDataSize = good;
-    lyingDataSize[lyingDataSize.size() - 8] = 0xFF;  // "data" size 0xFF.. past the end
+    lyingDataSize[lyingDataSize.size() - 8] = 0xFF; // "data" size 0xFF.. past the end
     lyingDataSize[lyingDataSize.size() - 5] = 0xFF;
     Bytes shortFmt = Fmt(1, 1, 8000, 16);
     shortFmt.resize(14);
@@ -150,5 +149,5 @@ TEST(ParseWav, EveryPrefixOfAGoodFileIsRefusedWithoutReadingPastIt)
     }
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

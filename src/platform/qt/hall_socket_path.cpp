@@ -29,7 +29,7 @@ QString ErrnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-}  // namespace
+} // namespace
 
 QString HallSocketFolder()
 {
@@ -63,7 +63,7 @@ bool EnsurePrivateFolder(const QString& path, QString* error)
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return Fail(error, QStringLiteral("%1 is not a folder: %2").arg(path, ErrnoText()));
-    struct stat st {};
+    struct stat st { };
     QString why;
     if (::fstat(fd, &st) != 0)
         why = QStringLiteral("cannot inspect %1: %2").arg(path, ErrnoText());
@@ -77,4 +77,4 @@ bool EnsurePrivateFolder(const QString& path, QString* error)
     return why.isEmpty() ? true : Fail(error, why);
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -23,4 +23,4 @@ QString HallSocketPath(const QString& title);
 // False, with the reason in `error`, for anything else (someone else's folder, a file, ...).
 bool EnsurePrivateFolder(const QString& path, QString* error = nullptr);
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -11,7 +11,7 @@
 namespace qfpy::platform {
 namespace {
 
-constexpr qsizetype kFrameSize = 8;  // bytes 0-3: msg, bytes 4-7: param, little-endian
+constexpr qsizetype kFrameSize = 8; // bytes 0-3: msg, bytes 4-7: param, little-endian
 
 QByteArray Encode(HallMessage message)
 {
@@ -31,9 +31,12 @@ std::uint32_t ReadU32(const char* bytes)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-QtHallLink::QtHallLink(QObject* parent) : QObject(parent) {}
+QtHallLink::QtHallLink(QObject* parent)
+    : QObject(parent)
+{
+}
 
 QtHallLink::~QtHallLink()
 {
@@ -62,7 +65,7 @@ bool QtHallLink::Exists()
     });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         if (socket == m_socket)
-            OnReadyRead();  // the hall's last messages before it went away
+            OnReadyRead(); // the hall's last messages before it went away
     });
     socket->connectToServer(HallSocketPath(m_title));
     if (socket->state() != QLocalSocket::ConnectedState && !socket->waitForConnected(kConnectLimitMs)) {
@@ -97,8 +100,8 @@ void QtHallLink::Flush()
     if (!m_socket)
         return;
     const QDeadlineTimer deadline(kFlushLimitMs);
-    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QLocalSocket::ConnectedState &&
-           !deadline.hasExpired()) {
+    while (
+        m_socket->bytesToWrite() > 0 && m_socket->state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
         if (!m_socket->waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
             return;
     }
@@ -116,7 +119,7 @@ bool QtHallLink::Send(HallMessage message, bool waitUntilSent)
     if (waitUntilSent)
         Flush();
     else
-        m_socket->flush();  // as much as goes without blocking
+        m_socket->flush(); // as much as goes without blocking
     return true;
 }
 
@@ -173,4 +176,4 @@ void QtHallLink::OnReadyRead()
     }
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

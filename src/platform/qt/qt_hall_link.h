@@ -17,7 +17,7 @@ class QtHallLink final : public QObject, public HallLink {
     Q_OBJECT
 
 public:
-    static constexpr int kConnectLimitMs = 1000;  // a local connect answers at once; a bound
+    static constexpr int kConnectLimitMs = 1000; // a local connect answers at once; a bound
     static constexpr int kFlushLimitMs = 1000;
 
     explicit QtHallLink(QObject* parent = nullptr);
@@ -38,10 +38,10 @@ private:
     void OnReadyRead();
 
     QString m_title;
-    QLocalSocket* m_socket = nullptr;  // owned through the QObject tree; null when not open
-    QByteArray m_incoming;             // a partial frame waits here for its remaining bytes
+    QLocalSocket* m_socket = nullptr; // owned through the QObject tree; null when not open
+    QByteArray m_incoming; // a partial frame waits here for its remaining bytes
     std::function<void(HallMessage)> m_onMessage;
     bool m_delivering = false;
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

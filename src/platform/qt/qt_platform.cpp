@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kInstanceLockName[] = "qfpy-client.lock";
 
-}  // namespace
+} // namespace
 
 QtPlatform::QtPlatform()
 {
@@ -103,7 +103,7 @@ void QtPlatform::MessageBox(const std::string& text, const std::string& title)
 {
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
-    box.setTextFormat(Qt::PlainText);  // text may come from the network: never markup
+    box.setTextFormat(Qt::PlainText); // text may come from the network: never markup
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setIcon(QMessageBox::NoIcon);
@@ -123,4 +123,4 @@ std::string QtPlatform::ProgramFolder() const
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

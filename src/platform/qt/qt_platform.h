@@ -47,7 +47,7 @@ private:
     QtSoundDevice m_sound;
     QtResourceStore m_resources;
     QtWebPage m_web;
-    std::unique_ptr<QLockFile> m_instanceLock;  // held while set
+    std::unique_ptr<QLockFile> m_instanceLock; // held while set
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

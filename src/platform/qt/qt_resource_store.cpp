@@ -5,8 +5,7 @@
 
 namespace qfpy::platform {
 
-std::optional<std::span<const std::uint8_t>> QtResourceStore::Resource(std::string_view type,
-                                                                       int id) const
+std::optional<std::span<const std::uint8_t>> QtResourceStore::Resource(std::string_view type, int id) const
 {
     // Types are folder names: nothing that could climb out of the resource tree.
     if (type.empty() || id < 0)
@@ -20,18 +19,18 @@ std::optional<std::span<const std::uint8_t>> QtResourceStore::Resource(std::stri
     if (it == m_cache.end()) {
         const QString typeName = QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
         QFile file(QStringLiteral(":/%1/%2.%3").arg(typeName).arg(id).arg(typeName.toLower()));
-        QByteArray bytes;  // null when missing
+        QByteArray bytes; // null when missing
         if (file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll();
             if (bytes.isNull())
-                bytes = QByteArray("", 0);  // an empty resource is still a resource
+                bytes = QByteArray("", 0); // an empty resource is still a resource
         }
         it = m_cache.emplace(std::move(key), std::move(bytes)).first;
     }
     if (it->second.isNull())
         return std::nullopt;
-    return std::span(reinterpret_cast<const std::uint8_t*>(it->second.constData()),
-                     static_cast<std::size_t>(it->second.size()));
+    return std::span(
+        reinterpret_cast<const std::uint8_t*>(it->second.constData()), static_cast<std::size_t>(it->second.size()));
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -22,4 +22,4 @@ private:
     mutable std::map<std::pair<std::string, int>, QByteArray> m_cache;
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -12,9 +12,12 @@ namespace {
 
 constexpr int kSilenceHundredthsOfDb = -10000;
 
-}  // namespace
+} // namespace
 
-PcmSource::PcmSource(QObject* parent) : QIODevice(parent) {}
+PcmSource::PcmSource(QObject* parent)
+    : QIODevice(parent)
+{
+}
 
 void PcmSource::SetSound(std::shared_ptr<const WavSound> sound)
 {
@@ -33,8 +36,8 @@ qint64 PcmSource::bytesAvailable() const
         return QIODevice::bytesAvailable();
     if (m_looped)
         return std::numeric_limits<qint32>::max() + QIODevice::bytesAvailable();
-    return static_cast<qint64>(m_sound->samples.size() - std::min(m_position, m_sound->samples.size())) +
-           QIODevice::bytesAvailable();
+    return static_cast<qint64>(m_sound->samples.size() - std::min(m_position, m_sound->samples.size()))
+        + QIODevice::bytesAvailable();
 }
 
 qint64 PcmSource::readData(char* data, qint64 maxSize)
@@ -66,7 +69,11 @@ qint64 PcmSource::writeData(const char*, qint64)
     return -1;
 }
 
-QtSoundDevice::QtSoundDevice(QObject* parent) : QObject(parent), m_source(this) {}
+QtSoundDevice::QtSoundDevice(QObject* parent)
+    : QObject(parent)
+    , m_source(this)
+{
+}
 
 QtSoundDevice::~QtSoundDevice()
 {
@@ -101,9 +108,9 @@ SoundStatus QtSoundDevice::LoadWav(const std::string& path)
     if (bytes.size() > kMaxWavBytes)
         return Failed(path + " is too large");
     std::string error;
-    auto sound = ParseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                    static_cast<std::size_t>(bytes.size())),
-                          error);
+    auto sound = ParseWav(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        error);
     if (!sound)
         return Failed(path + ": " + error);
 
@@ -131,9 +138,9 @@ SoundStatus QtSoundDevice::Play(bool looped)
     HaltSink();
     m_source.SetLooped(looped);
     if (m_source.Finished())
-        m_source.Rewind();  // a sound played to its end starts again from the beginning
+        m_source.Rewind(); // a sound played to its end starts again from the beginning
     if (!m_source.isOpen())
-        m_source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // Rewind() must take effect at once
+        m_source.open(QIODevice::ReadOnly | QIODevice::Unbuffered); // Rewind() must take effect at once
     m_sink->start(&m_source);
     // With no usable device start() gives up at once, without a signal.
     if (m_sink->error() != QAudio::NoError) {
@@ -177,9 +184,8 @@ SoundStatus QtSoundDevice::SetAttenuation(int hundredthsOfDb)
     if (hundredthsOfDb > 0 || hundredthsOfDb < kSilenceHundredthsOfDb)
         return Failed("attenuation " + std::to_string(hundredthsOfDb) + " out of range");
     m_volume = hundredthsOfDb <= kSilenceHundredthsOfDb
-                   ? 0.0
-                   : QAudio::convertVolume(hundredthsOfDb / 100.0, QAudio::DecibelVolumeScale,
-                                           QAudio::LinearVolumeScale);
+        ? 0.0
+        : QAudio::convertVolume(hundredthsOfDb / 100.0, QAudio::DecibelVolumeScale, QAudio::LinearVolumeScale);
     if (m_sink)
         m_sink->setVolume(m_volume);
     return SoundStatus::Ok;
@@ -220,4 +226,4 @@ void QtSoundDevice::OnSinkStateChanged(QAudio::State state)
         Qt::QueuedConnection);
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

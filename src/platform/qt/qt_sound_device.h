@@ -70,10 +70,10 @@ private:
     QAudioDevice m_device;
     std::shared_ptr<const WavSound> m_sound;
     QAudioFormat m_format;
-    std::unique_ptr<QAudioSink> m_sink;  // for m_format; made again when the format changes
+    std::unique_ptr<QAudioSink> m_sink; // for m_format; made again when the format changes
     PcmSource m_source;
-    qreal m_volume = 1.0;  // linear amplitude
+    qreal m_volume = 1.0; // linear amplitude
     std::string m_lastError;
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

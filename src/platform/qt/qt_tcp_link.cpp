@@ -5,14 +5,15 @@
 namespace qfpy::platform {
 namespace {
 
-constexpr int kClosingLimitMs = 10000;  // a let-go socket that cannot finish sending is aborted
+constexpr int kClosingLimitMs = 10000; // a let-go socket that cannot finish sending is aborted
 
-}  // namespace
+} // namespace
 
-QtTcpLink::QtTcpLink(int connectLimitMs, QObject* parent) : QObject(parent)
+QtTcpLink::QtTcpLink(int connectLimitMs, QObject* parent)
+    : QObject(parent)
 {
     m_connectTimer.setSingleShot(true);
-    m_connectTimer.setTimerType(Qt::PreciseTimer);  // a coarse one may give up 5 % early
+    m_connectTimer.setTimerType(Qt::PreciseTimer); // a coarse one may give up 5 % early
     m_connectTimer.setInterval(connectLimitMs);
     connect(&m_connectTimer, &QTimer::timeout, this, &QtTcpLink::OnConnectTimeout);
 }
@@ -42,11 +43,10 @@ void QtTcpLink::Connect(const std::string& host, std::uint16_t port)
         if (generation == m_generation)
             OnConnected();
     });
-    connect(socket, &QTcpSocket::stateChanged, this,
-            [this, generation](QAbstractSocket::SocketState s) {
-                if (generation == m_generation)
-                    OnSocketStateChanged(s);
-            });
+    connect(socket, &QTcpSocket::stateChanged, this, [this, generation](QAbstractSocket::SocketState s) {
+        if (generation == m_generation)
+            OnSocketStateChanged(s);
+    });
     connect(socket, &QTcpSocket::readyRead, this, [this, generation] {
         if (generation == m_generation)
             OnReadyRead();
@@ -67,8 +67,8 @@ bool QtTcpLink::Write(std::span<const std::uint8_t> bytes)
         return false;
     if (bytes.empty())
         return true;
-    const qint64 written =
-        m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const qint64 written
+        = m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     return written == static_cast<qint64>(bytes.size());
 }
 
@@ -78,9 +78,9 @@ void QtTcpLink::Flush()
     auto drain = [&deadline](QTcpSocket* socket) {
         if (!socket)
             return;
-        while (socket->bytesToWrite() > 0 && !deadline.hasExpired() &&
-               (socket->state() == QAbstractSocket::ConnectedState ||
-                socket->state() == QAbstractSocket::ClosingState)) {
+        while (socket->bytesToWrite() > 0 && !deadline.hasExpired()
+            && (socket->state() == QAbstractSocket::ConnectedState
+                || socket->state() == QAbstractSocket::ClosingState)) {
             if (!socket->waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
                 return;
         }
@@ -148,8 +148,7 @@ void QtTcpLink::OnSocketStateChanged(QAbstractSocket::SocketState socketState)
         // A refusal on loopback can be reported inside connectToHost(), that is inside Connect():
         // the handler runs from the event loop instead.
         QMetaObject::invokeMethod(
-            this, [this, generation = m_generation] { ReportFailed(generation); },
-            Qt::QueuedConnection);
+            this, [this, generation = m_generation] { ReportFailed(generation); }, Qt::QueuedConnection);
         return;
     }
     if (m_state != LinkState::Connected)
@@ -159,7 +158,7 @@ void QtTcpLink::OnSocketStateChanged(QAbstractSocket::SocketState socketState)
     const std::uint64_t generation = m_generation;
     OnReadyRead();
     if (generation != m_generation || m_state != LinkState::Connected)
-        return;  // a data handler already closed or reconnected
+        return; // a data handler already closed or reconnected
     LetGo();
     m_state = LinkState::Closed;
     if (m_handlers.onClosedByPeer) {
@@ -189,8 +188,8 @@ void QtTcpLink::OnReadyRead()
         if (bytes.isEmpty() || !m_handlers.onData)
             continue;
         const auto handler = m_handlers.onData;
-        handler(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                          static_cast<std::size_t>(bytes.size())));
+        handler(std::span(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     }
 }
 
@@ -207,4 +206,4 @@ void QtTcpLink::ReportFailed(std::uint64_t generation)
     SetState(LinkState::Failed);
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

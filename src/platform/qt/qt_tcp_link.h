@@ -15,8 +15,8 @@ class QtTcpLink final : public QObject, public TcpLink {
     Q_OBJECT
 
 public:
-    static constexpr int kConnectLimitMs = 15000;  // no answer by then: Failed
-    static constexpr int kFlushLimitMs = 2000;     // Flush() waits at most this long in all
+    static constexpr int kConnectLimitMs = 15000; // no answer by then: Failed
+    static constexpr int kFlushLimitMs = 2000; // Flush() waits at most this long in all
 
     // `connectLimitMs` is for tests; the link is specified with the 15 s limit.
     explicit QtTcpLink(int connectLimitMs = kConnectLimitMs, QObject* parent = nullptr);
@@ -39,12 +39,12 @@ private:
     void ReportFailed(std::uint64_t generation);
 
     Handlers m_handlers;
-    QTcpSocket* m_socket = nullptr;  // owned through the QObject tree; null when closed
-    QList<QPointer<QTcpSocket>> m_closing;  // let go, still sending their last bytes
+    QTcpSocket* m_socket = nullptr; // owned through the QObject tree; null when closed
+    QList<QPointer<QTcpSocket>> m_closing; // let go, still sending their last bytes
     QTimer m_connectTimer;
     LinkState m_state = LinkState::Closed;
-    std::uint64_t m_generation = 0;  // counts connections; events of older ones are ignored
+    std::uint64_t m_generation = 0; // counts connections; events of older ones are ignored
     bool m_reading = false;
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -45,7 +45,7 @@ void QtTimer::SetTickHandler(std::function<void()> onTick)
 void QtTimer::Restart()
 {
     if (m_enabled && m_interval > 0)
-        m_timer.start(m_interval);  // a fresh interval from now
+        m_timer.start(m_interval); // a fresh interval from now
     else
         m_timer.stop();
 }
@@ -70,4 +70,4 @@ void QtTimer::OnTimeout()
     handler();
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

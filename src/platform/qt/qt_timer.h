@@ -37,4 +37,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -13,8 +13,8 @@ namespace {
 // The charset parameter of a Content-Type header, e.g. "text/html; charset=gbk" -> "gbk".
 QByteArray CharsetOf(const QByteArray& contentType)
 {
-    static const QRegularExpression pattern(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9._:-]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9._:-]+)"), QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(QString::fromLatin1(contentType));
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
@@ -30,9 +30,10 @@ std::string Decode(const QByteArray& body, const QByteArray& charset)
     return QString(utf8.decode(body)).toStdString();
 }
 
-}  // namespace
+} // namespace
 
-QtWebPage::QtWebPage(QObject* parent) : QObject(parent)
+QtWebPage::QtWebPage(QObject* parent)
+    : QObject(parent)
 {
     // Each redirect is checked below: it may lead to http or https only.
     m_manager.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -52,10 +53,9 @@ void QtWebPage::Navigate(const std::string& url, Handlers handlers)
 
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        address.host().isEmpty()) {
-        const std::string why = address.isValid() ? "only http and https addresses are opened"
-                                                  : "not a valid address";
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || address.host().isEmpty()) {
+        const std::string why = address.isValid() ? "only http and https addresses are opened" : "not a valid address";
         QTimer::singleShot(0, this, [this, generation, url, why] {
             if (generation != m_generation)
                 return;
@@ -76,14 +76,14 @@ void QtWebPage::Navigate(const std::string& url, Handlers handlers)
     });
     connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
         const QString scheme = target.scheme().toLower();
-        if (scheme == QLatin1String("https") ||
-            (scheme == QLatin1String("http") && reply->url().scheme().toLower() == scheme))
+        if (scheme == QLatin1String("https")
+            || (scheme == QLatin1String("http") && reply->url().scheme().toLower() == scheme))
             emit reply->redirectAllowed();
         else
-            reply->abort();  // to another scheme, or from https down to http
+            reply->abort(); // to another scheme, or from https down to http
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, url] { OnFinished(reply, generation, url); });
+    connect(
+        reply, &QNetworkReply::finished, this, [this, reply, generation, url] { OnFinished(reply, generation, url); });
 }
 
 void QtWebPage::Cancel()
@@ -111,10 +111,10 @@ void QtWebPage::OnFinished(QNetworkReply* reply, std::uint64_t generation, const
         return;
     }
     const QByteArray body = reply->read(kMaxDocumentBytes);
-    const std::string document =
-        Decode(body, CharsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
+    const std::string document
+        = Decode(body, CharsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
     if (handlers.onComplete)
         handlers.onComplete(url, document);
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -31,7 +31,7 @@ private:
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
     Handlers m_handlers;
-    std::uint64_t m_generation = 0;  // counts navigations; only the latest reports
+    std::uint64_t m_generation = 0; // counts navigations; only the latest reports
 };
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

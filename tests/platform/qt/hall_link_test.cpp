@@ -24,7 +24,8 @@ using testing::WaitFor;
 // The hall's side: listens where the client looks for it and keeps what each connection sent.
 class HallServer {
 public:
-    explicit HallServer(const QString& title) : m_path(HallSocketPath(title))
+    explicit HallServer(const QString& title)
+        : m_path(HallSocketPath(title))
     {
         EXPECT_TRUE(EnsurePrivateFolder(HallSocketFolder()));
         QLocalServer::removeServer(m_path);
@@ -33,8 +34,7 @@ public:
         QObject::connect(&m_server, &QLocalServer::newConnection, [this] {
             while (QLocalSocket* socket = m_server.nextPendingConnection()) {
                 m_connections.push_back(socket);
-                QObject::connect(socket, &QLocalSocket::readyRead,
-                                 [this, socket] { m_received += socket->readAll(); });
+                QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { m_received += socket->readAll(); });
             }
         });
     }
@@ -73,7 +73,7 @@ TEST(HallSocketPath, NameIsTheHashOfTheTitleInThePrivateFolder)
 {
     const struct {
         const char* title;
-        const char* name;  // sha256(utf8(title)), first 32 hex digits
+        const char* name; // sha256(utf8(title)), first 32 hex digits
     } cases[] = {
         {"松风山居", "1af652a2539059f48ad765b768e0a5fa"},
         {"", "e3b0c44298fc1c149afbf4c8996fb924"},
@@ -83,7 +83,7 @@ TEST(HallSocketPath, NameIsTheHashOfTheTitleInThePrivateFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(HallSocketPath(QString::fromUtf8(c.title)),
-                  runtime + "/qfpy-hall/" + QString::fromLatin1(c.name) + ".sock");
+            runtime + "/qfpy-hall/" + QString::fromLatin1(c.name) + ".sock");
     }
 
     qunsetenv("XDG_RUNTIME_DIR");
@@ -100,8 +100,8 @@ TEST(HallSocketPath, PrivateFolderIsCreatedRepairedOrRefused)
     ASSERT_EQ(::mkdir(QFile::encodeName(root + "/wide").constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(root + "/wide").constData(), 0777), 0);
     ASSERT_EQ(::mkdir(QFile::encodeName(root + "/real").constData(), 0700), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(root + "/real").constData(),
-                        QFile::encodeName(root + "/link").constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(root + "/real").constData(), QFile::encodeName(root + "/link").constData()), 0);
     QFile file(root + "/file");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -115,29 +115,33 @@ TEST(HallSocketPath, PrivateFolderIsCreatedRepairedOrRefused)
         const char* name;
         bool accepted;
     } cases[] = {
-        {"new", true},  {"wide", true},     {"real", true},
-        {"link", false}, {"file", false},   {"theirs", false},
+        {"new", true},
+        {"wide", true},
+        {"real", true},
+        {"link", false},
+        {"file", false},
+        {"theirs", false},
         {"missing/parent", false},
     };
     for (const auto& c : cases) {
         if (std::string_view(c.name) == "theirs" && !root_user)
-            continue;  // only root can make a folder that belongs to someone else
+            continue; // only root can make a folder that belongs to someone else
         SCOPED_TRACE(c.name);
         const QString path = root + "/" + c.name;
         QString error;
         EXPECT_EQ(EnsurePrivateFolder(path, &error), c.accepted) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.accepted);
-        struct stat st {};
+        struct stat st { };
         if (c.accepted) {
             ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
             EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_EQ(st.st_mode & 07777, 0700u);
         }
     }
-    struct stat theirs {};
+    struct stat theirs { };
     if (root_user) {
         ASSERT_EQ(::stat(QFile::encodeName(root + "/theirs").constData(), &theirs), 0);
-        EXPECT_EQ(theirs.st_uid, 65534u);  // left as it was
+        EXPECT_EQ(theirs.st_uid, 65534u); // left as it was
     }
 }
 
@@ -190,11 +194,11 @@ TEST(QtHallLink, IncomingFramesSplitAcrossReadsArriveWhole)
     for (const auto& [from, size] : {std::pair{0, 3}, {3, 10}, {13, 1}, {14, 17}, {31, 1}}) {
         table->write(stream.mid(from, size));
         table->flush();
-        WaitFor([] { return false; }, 20);  // let each piece be read on its own
+        WaitFor([] { return false; }, 20); // let each piece be read on its own
     }
     ASSERT_TRUE(WaitFor([&] { return got.size() == 4; }));
-    EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                       {1125, 0}, {771, 0}, {0x0112, 0xF020}, {22, 7}}));
+    EXPECT_EQ(
+        got, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1125, 0}, {771, 0}, {0x0112, 0xF020}, {22, 7}}));
 }
 
 TEST(QtHallLink, ReopensWhenTheHallComesBackAndSaysNoWhenItIsGone)
@@ -225,10 +229,10 @@ TEST(QtHallLink, AFolderOpenToOthersIsMadePrivateBeforeConnecting)
     QtHallLink link;
     link.SetHallTitle("wide folder");
     EXPECT_TRUE(link.Exists());
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(folder.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

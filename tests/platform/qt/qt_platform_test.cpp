@@ -36,7 +36,7 @@ TEST(QtTimer, WaitInsideAHandlerRunsOtherTimersButNeverReentersItsOwn)
         ++slowTicks;
         slowMaxDepth = std::max(slowMaxDepth, ++slowDepth);
         const int before = fastTicks;
-        platform.WaitMs(120);  // twelve of its own intervals
+        platform.WaitMs(120); // twelve of its own intervals
         fastTicksInsideSlow += fastTicks - before;
         --slowDepth;
         slow->SetEnabled(false);
@@ -78,13 +78,13 @@ TEST(QtTimer, ZeroIntervalNeverFiresAndAHandlerMayDestroyItsTimer)
     auto idle = platform.CreateTimer();
     int idleTicks = 0;
     idle->SetTickHandler([&] { ++idleTicks; });
-    idle->SetEnabled(true);  // interval 0
+    idle->SetEnabled(true); // interval 0
 
     auto doomed = platform.CreateTimer();
     bool destroyed = false;
     doomed->SetInterval(5);
     doomed->SetTickHandler([&] {
-        doomed.reset();  // the handler's own closure lives on until it returns
+        doomed.reset(); // the handler's own closure lives on until it returns
         destroyed = true;
     });
     doomed->SetEnabled(true);
@@ -122,7 +122,7 @@ TEST(QtPlatformWaits, NestedWaitsEachLastTheirOwnTime)
     timer->SetTickHandler([&] {
         timer->SetEnabled(false);
         innerStart = platform.NowMs();
-        platform.WaitMs(150);  // outlives the outer wait
+        platform.WaitMs(150); // outlives the outer wait
         innerEnd = platform.NowMs();
     });
     timer->SetEnabled(true);
@@ -144,10 +144,10 @@ TEST(QtPlatformInstanceLock, OnlyOneHolderAndTheLockFileLivesInThePrivateFolder)
         QtPlatform first;
         QtPlatform second;
         ASSERT_TRUE(first.AcquireInstanceLock());
-        EXPECT_TRUE(first.AcquireInstanceLock());  // asking again keeps it
+        EXPECT_TRUE(first.AcquireInstanceLock()); // asking again keeps it
         EXPECT_FALSE(second.AcquireInstanceLock());
         EXPECT_TRUE(QFileInfo::exists(lockPath));
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(HallSocketFolder()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u);
     }
@@ -163,7 +163,7 @@ TEST(QtPlatformInstanceLock, TheLockOfADeadProcessIsTakenOver)
     ASSERT_GE(child, 0);
     if (child == 0) {
         QLockFile lock(lockPath);
-        std::_Exit(lock.tryLock(0) ? 0 : 1);  // dies holding it: the file stays behind
+        std::_Exit(lock.tryLock(0) ? 0 : 1); // dies holding it: the file stays behind
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -204,10 +204,10 @@ TEST(QtPlatformMachine, ScreenClockAndProgramFolder)
     EXPECT_GT(screen.width, 0);
     EXPECT_GT(screen.height, 0);
     const TimeOfDay now = platform.LocalTime();
-    EXPECT_TRUE(now.hours >= 0 && now.hours < 24 && now.minutes >= 0 && now.minutes < 60 &&
-                now.seconds >= 0 && now.seconds < 61);
+    EXPECT_TRUE(now.hours >= 0 && now.hours < 24 && now.minutes >= 0 && now.minutes < 60 && now.seconds >= 0
+        && now.seconds < 61);
     EXPECT_EQ(QString::fromStdString(platform.ProgramFolder()),
-              QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+        QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
 }
 
 TEST(QtPlatformEndProcess, PushesOutWhatTheLinkQueuedThenExitsWithTheCode)
@@ -224,8 +224,8 @@ TEST(QtPlatformEndProcess, PushesOutWhatTheLinkQueuedThenExitsWithTheCode)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        platform.Link().Write(std::span(reinterpret_cast<const std::uint8_t*>(message.constData()),
-                                        static_cast<std::size_t>(message.size())));
+        platform.Link().Write(std::span(
+            reinterpret_cast<const std::uint8_t*>(message.constData()), static_cast<std::size_t>(message.size())));
         platform.EndProcess(7);
     }
     int status = 0;
@@ -241,5 +241,5 @@ TEST(QtPlatformEndProcess, PushesOutWhatTheLinkQueuedThenExitsWithTheCode)
     EXPECT_EQ(received, message);
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

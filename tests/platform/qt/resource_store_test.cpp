@@ -36,13 +36,12 @@ TEST(QtResourceStore, MissingTypesAndIdsAreEmpty)
     const struct {
         const char* type;
         int id;
-    } cases[] = {{"GIF", 9002}, {"GIF", -9001}, {"PNG", 9001}, {"", 9001}, {"../GIF", 9001},
-                 {"GIF/..", 9001}};
+    } cases[] = {{"GIF", 9002}, {"GIF", -9001}, {"PNG", 9001}, {"", 9001}, {"../GIF", 9001}, {"GIF/..", 9001}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id));
         EXPECT_FALSE(store.Resource(c.type, c.id));
     }
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

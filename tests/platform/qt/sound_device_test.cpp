@@ -58,13 +58,15 @@ QByteArray ToneWav(int ms)
             b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
         return b;
     };
-    return "RIFF" + u32(36 + data.size()) + "WAVE" + "fmt " + u32(16) +
-           QByteArray::fromHex("01000100401f0000803e00000200" "1000") + "data" + u32(data.size()) + data;
+    return "RIFF" + u32(36 + data.size()) + "WAVE" + "fmt " + u32(16)
+        + QByteArray::fromHex("01000100401f0000803e00000200"
+                              "1000")
+        + "data" + u32(data.size()) + data;
 }
 
 TEST(PcmSource, PlaysOnceOrWrapsInWholeFrames)
 {
-    const auto sound = Stereo16(5);  // 20 bytes
+    const auto sound = Stereo16(5); // 20 bytes
     const QByteArray once(reinterpret_cast<const char*>(sound->samples.data()), 20);
 
     PcmSource source;
@@ -79,7 +81,7 @@ TEST(PcmSource, PlaysOnceOrWrapsInWholeFrames)
     source.SetLooped(true);
     EXPECT_FALSE(source.Finished());
     EXPECT_EQ(source.read(48), once + once + once.left(8));
-    EXPECT_EQ(source.read(3).size(), 0);  // less than a frame
+    EXPECT_EQ(source.read(3).size(), 0); // less than a frame
     EXPECT_EQ(source.read(12), once.mid(8, 12));
 }
 
@@ -92,9 +94,20 @@ TEST(QtSoundDevice, WithoutAnAudioDeviceEveryCallFailsQuickly)
     const QString wav = dir.filePath(QStringLiteral("tick.wav"));
     QFile file(wav);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("52494646" "28000000" "57415645" "666d7420" "10000000"
-                                   "0100" "0100" "401f0000" "803e0000" "0200" "1000"
-                                   "64617461" "04000000" "00010002"));
+    file.write(QByteArray::fromHex("52494646"
+                                   "28000000"
+                                   "57415645"
+                                   "666d7420"
+                                   "10000000"
+                                   "0100"
+                                   "0100"
+                                   "401f0000"
+                                   "803e0000"
+                                   "0200"
+                                   "1000"
+                                   "64617461"
+                                   "04000000"
+                                   "00010002"));
     file.close();
 
     QtSoundDevice device;
@@ -125,12 +138,12 @@ TEST(QtSoundDeviceOnADevice, DISABLED_PlaysOnceLoopsStopsAndRefusesBadFiles)
     toneFile.close();
     QFile badFile(QString::fromStdString(bad));
     ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
-    badFile.write(ToneWav(kToneMs).left(60));  // cut inside the data
+    badFile.write(ToneWav(kToneMs).left(60)); // cut inside the data
     badFile.close();
 
     QtSoundDevice device;
     ASSERT_EQ(device.Open(), SoundStatus::Ok) << device.LastError();
-    EXPECT_EQ(device.Play(false), SoundStatus::Failed);  // nothing loaded yet
+    EXPECT_EQ(device.Play(false), SoundStatus::Failed); // nothing loaded yet
     EXPECT_EQ(device.LoadWav(bad), SoundStatus::Failed);
     EXPECT_NE(device.LastError().find("past the end"), std::string::npos) << device.LastError();
     ASSERT_EQ(device.LoadWav(tone), SoundStatus::Ok) << device.LastError();
@@ -169,10 +182,10 @@ TEST(QtSoundDevice, PlaysThroughAPulseAudioNullSink)
     daemon.setProcessEnvironment(environment);
     daemon.setStandardOutputFile(QProcess::nullDevice());
     daemon.setStandardErrorFile(QProcess::nullDevice());
-    daemon.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                         QStringLiteral("--exit-idle-time=-1"),
-                         QStringLiteral("--load=module-native-protocol-unix"),
-                         QStringLiteral("--load=module-null-sink sink_name=nullsink")});
+    daemon.start(pulse,
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+            QStringLiteral("--load=module-native-protocol-unix"),
+            QStringLiteral("--load=module-null-sink sink_name=nullsink")});
     ASSERT_TRUE(daemon.waitForStarted());
     const QString socket = runtime.filePath(QStringLiteral("pulse/native"));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket); }, 10000));
@@ -182,8 +195,7 @@ TEST(QtSoundDevice, PlaysThroughAPulseAudioNullSink)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=QtSoundDeviceOnADevice.*")});
+        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=QtSoundDeviceOnADevice.*")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
@@ -194,5 +206,5 @@ TEST(QtSoundDevice, PlaysThroughAPulseAudioNullSink)
     daemon.waitForFinished(5000);
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

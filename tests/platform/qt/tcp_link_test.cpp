@@ -20,28 +20,28 @@ using testing::WaitFor;
 
 std::span<const std::uint8_t> AsBytes(const QByteArray& bytes)
 {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 // A link with every handler call recorded in order.
 struct RecordedLink {
-    explicit RecordedLink(int connectLimitMs = QtTcpLink::kConnectLimitMs) : link(connectLimitMs)
+    explicit RecordedLink(int connectLimitMs = QtTcpLink::kConnectLimitMs)
+        : link(connectLimitMs)
     {
         link.SetHandlers({
-            .onData = [this](std::span<const std::uint8_t> bytes) {
-                received.append(reinterpret_cast<const char*>(bytes.data()),
-                                static_cast<qsizetype>(bytes.size()));
-                ++dataCalls;
-                if (onData)
-                    onData();
-            },
+            .onData =
+                [this](std::span<const std::uint8_t> bytes) {
+                    received.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+                    ++dataCalls;
+                    if (onData)
+                        onData();
+                },
             .onClosedByPeer = [this] { events.push_back("closed by peer"); },
-            .onStateChanged = [this](LinkState state) {
-                static const char* const names[] = {"Closed", "Connecting", "Connected", "Failed"};
-                events.push_back(std::string(inConnect ? "inside Connect: " : "") +
-                                 names[static_cast<int>(state)]);
-            },
+            .onStateChanged =
+                [this](LinkState state) {
+                    static const char* const names[] = {"Closed", "Connecting", "Connected", "Failed"};
+                    events.push_back(std::string(inConnect ? "inside Connect: " : "") + names[static_cast<int>(state)]);
+                },
         });
     }
 
@@ -114,8 +114,7 @@ TEST(QtTcpLink, ConnectsCarriesBytesBothWaysAndReportsThePeersClose)
     pair.peer->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return client.link.State() == LinkState::Closed; }));
     EXPECT_EQ(client.received, QByteArray("bye"));
-    EXPECT_EQ(client.events,
-              (std::vector<std::string>{"Connected", "closed by peer", "Closed"}));
+    EXPECT_EQ(client.events, (std::vector<std::string>{"Connected", "closed by peer", "Closed"}));
     EXPECT_FALSE(client.link.Write(AsBytes("late")));
 }
 
@@ -161,7 +160,7 @@ TEST(QtTcpLink, AHandlerThatWaitsGetsLaterBytesAfterItReturnsInOrder)
         if (client.dataCalls != 1)
             return;
         inHandler = true;
-        pair.peer->write("second");  // arrives while the first handler still runs
+        pair.peer->write("second"); // arrives while the first handler still runs
         pair.peer->flush();
         WaitFor([] { return false; }, 100);
         inHandler = false;
@@ -186,8 +185,7 @@ TEST(QtTcpLink, UnknownHostFails)
 {
     RecordedLink client;
     client.Connect("no-such-host.invalid", 4000);
-    ASSERT_TRUE(WaitFor([&] { return client.link.State() == LinkState::Failed; },
-                        QtTcpLink::kConnectLimitMs + 1000));
+    ASSERT_TRUE(WaitFor([&] { return client.link.State() == LinkState::Failed; }, QtTcpLink::kConnectLimitMs + 1000));
     EXPECT_EQ(client.events, (std::vector<std::string>{"Failed"}));
 }
 
@@ -225,5 +223,5 @@ TEST(QtTcpLink, AServerThatNeverAnswersFailsAtTheConnectLimit)
     ::close(listener);
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform

@@ -11,8 +11,7 @@ namespace qfpy::platform::testing {
 
 inline constexpr int kPatienceMs = 5000;
 
-template <typename Condition>
-bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
+template <typename Condition> bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -25,4 +24,4 @@ bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
     return true;
 }
 
-}  // namespace qfpy::platform::testing
+} // namespace qfpy::platform::testing

@@ -33,7 +33,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
     }
 
-    std::map<QByteArray, QByteArray> responses;  // path -> whole HTTP response
+    std::map<QByteArray, QByteArray> responses; // path -> whole HTTP response
     std::vector<QByteArray> requested;
 
 private:
@@ -48,7 +48,7 @@ private:
         request.clear();
         const auto it = responses.find(path);
         if (it == responses.end())
-            return;  // hold the request
+            return; // hold the request
         socket->write(it->second);
         socket->disconnectFromHost();
     }
@@ -59,24 +59,26 @@ private:
 
 QByteArray Response(const QByteArray& status, const QByteArray& headers, const QByteArray& body)
 {
-    return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 struct Outcome {
-    std::vector<std::string> events;  // "complete <url>: <document>" or "error <url>"
+    std::vector<std::string> events; // "complete <url>: <document>" or "error <url>"
     bool inNavigate = false;
 
     WebPage::Handlers Handlers()
     {
         return {
-            .onComplete = [this](const std::string& url, const std::string& document) {
-                events.push_back((inNavigate ? "inside Navigate: " : "") + ("complete " + url + ": " + document));
-            },
-            .onError = [this](const std::string& url, const std::string& error) {
-                EXPECT_FALSE(error.empty());
-                events.push_back((inNavigate ? "inside Navigate: " : "") + ("error " + url));
-            },
+            .onComplete =
+                [this](const std::string& url, const std::string& document) {
+                    events.push_back((inNavigate ? "inside Navigate: " : "") + ("complete " + url + ": " + document));
+                },
+            .onError =
+                [this](const std::string& url, const std::string& error) {
+                    EXPECT_FALSE(error.empty());
+                    events.push_back((inNavigate ? "inside Navigate: " : "") + ("error " + url));
+                },
         };
     }
 
@@ -122,8 +124,8 @@ TEST(QtWebPage, LoadsHttpPagesAsUtf8TextInTheirOwnCharset)
 TEST(QtWebPage, OpensNothingButHttpAndHttpsAndAnswersLater)
 {
     QtWebPage page;
-    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)",
-                            "about:blank", "qrc:/GIF/9001.gif", "http://", "not a url"}) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)", "about:blank",
+             "qrc:/GIF/9001.gif", "http://", "not a url"}) {
         SCOPED_TRACE(url);
         Outcome outcome;
         outcome.Navigate(page, url);
@@ -139,7 +141,7 @@ TEST(QtWebPage, ANewNavigationSilencesTheOneInFlight)
     server.responses["/second"] = Response("200 OK", "Content-Type: text/plain\r\n", "second");
     QtWebPage page;
     Outcome first, second;
-    first.Navigate(page, server.Url("/held"));  // the server never answers this one
+    first.Navigate(page, server.Url("/held")); // the server never answers this one
     ASSERT_TRUE(WaitFor([&] { return server.requested.size() == 1; }));
     second.Navigate(page, server.Url("/second"));
     ASSERT_TRUE(WaitFor([&] { return !second.events.empty(); }));
@@ -155,5 +157,5 @@ TEST(QtWebPage, ANewNavigationSilencesTheOneInFlight)
     EXPECT_TRUE(refused.events.empty());
 }
 
-}  // namespace
-}  // namespace qfpy::platform
+} // namespace
+} // namespace qfpy::platform
