@@ -78,6 +78,7 @@ QtSoundDevice::QtSoundDevice(QObject* parent)
 QtSoundDevice::~QtSoundDevice()
 {
     HaltSink();
+    m_sink.reset();  // before m_source, which it reads from
 }
 
 SoundStatus QtSoundDevice::Open()
