@@ -92,7 +92,10 @@ std::string CardsJson(std::span<const CardCode> cards)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        out += (i == 0 ? "" : ",") + std::to_string(cards[i]);
+        if (i != 0) {
+            out += ',';
+        }
+        out += std::to_string(cards[i]);
     }
     return out + "]";
 }
@@ -143,7 +146,10 @@ std::string Hints(const JsonValue& request)
     std::string out = "{\"hints\":[";
     bool first = true;
     for (const rules::HintOption& option : hints.Options()) {
-        out += (first ? "" : ",") + PlayJson(option.type, option.Cards());
+        if (!first) {
+            out += ',';
+        }
+        out += PlayJson(option.type, option.Cards());
         first = false;
     }
     return out + "]}";
