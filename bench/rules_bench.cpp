@@ -37,7 +37,8 @@ std::vector<CardCode> Ranks(std::string_view text)
             continue;
         }
         int rank = 0;
-        while (at < text.size() && text[at] != ' ') rank = rank * 10 + (text[at++] - '0');
+        while (at < text.size() && text[at] != ' ')
+            rank = rank * 10 + (text[at++] - '0');
         const int suitBit = rank > rules::kRankTwo ? 0 : 1 << (suit++ % kSuits);
         cards.push_back(rules::MakeCard(rank, suitBit));
     }
@@ -50,23 +51,45 @@ const std::vector<std::vector<CardCode>>& SelectionMix()
 {
     static const std::vector<std::vector<CardCode>> mix = [] {
         const char* texts[] = {
-            "3", "15", "17", "9 9", "17 16", "13 13 13", "13 13 12",
-            "5 5 4 4 4", "5 5 5 4 3", "15 15 15 15", "17 17 16 16", "7 7 7 7 7", "7 7 7 7 7 7 7 7",
-            "14 14 13 13 12 12", "5 5 5 5 4 4", "9 9 8 8 7 7 6 6", "9 9 8 8 6 6 5 5",
+            "3",
+            "15",
+            "17",
+            "9 9",
+            "17 16",
+            "13 13 13",
+            "13 13 12",
+            "5 5 4 4 4",
+            "5 5 5 4 3",
+            "15 15 15 15",
+            "17 17 16 16",
+            "7 7 7 7 7",
+            "7 7 7 7 7 7 7 7",
+            "14 14 13 13 12 12",
+            "5 5 5 5 4 4",
+            "9 9 8 8 7 7 6 6",
+            "9 9 8 8 6 6 5 5",
             "12 12 11 11 10 10 9 9 8 8 7 7 6 6 5 5 4 4 3 3",
             "14 14 13 13 12 12 11 11 10 10 9 9 8 8 7 7 6 6 5 5 4 4 3 3",
-            "14 14 14 13 13 13", "6 6 5 5 5 4 4 4 3",
-            "8 8 8 7 7 7 6 6 6 5 5 5", "8 8 8 7 7 7 6 6 6 5 5 4",
-            "6 6 6 5 5 5 4 4 3 3", "6 6 5 5 5 4 4 4 3 3", "6 6 6 6 6 5 5 5 5 5", "6 6 6 5 5 5 4 4 4 4",
-            "13 13 13 12 12 12 11 11 11 9 9 7 7 5 5", "14 12 11 9 9 9 8 8 8 6 5 5 4 4 3",
+            "14 14 14 13 13 13",
+            "6 6 5 5 5 4 4 4 3",
+            "8 8 8 7 7 7 6 6 6 5 5 5",
+            "8 8 8 7 7 7 6 6 6 5 5 4",
+            "6 6 6 5 5 5 4 4 3 3",
+            "6 6 5 5 5 4 4 4 3 3",
+            "6 6 6 6 6 5 5 5 5 5",
+            "6 6 6 5 5 5 4 4 4 4",
+            "13 13 13 12 12 12 11 11 11 9 9 7 7 5 5",
+            "14 12 11 9 9 9 8 8 8 6 5 5 4 4 3",
             "14 14 14 13 13 13 12 12 12 11 11 11 10 10 10 8 8 6 6 5 5 4 4 3 3",
             "14 14 14 13 13 13 12 12 12 11 11 11 10 10 10 9 9 9 8 8 7 7 6 6 5 5 4 4 3 3",
             "14 14 14 13 13 13 12 12 12 11 11 11 10 10 10 9 9 9 8 8 8 7 7 7 6 6 6 5 5 5 4 4 4",
             "14 14 14 13 13 13 12 12 12 11 11 11 10 10 10 9 9 9 8 8 8 7 7 7 6 6 6 5 5 5 4 4 3",
-            "7 7 7 6 6 6 5 5 5 4 4", "9 9 9 9 9 9 9 8",
+            "7 7 7 6 6 6 5 5 5 4 4",
+            "9 9 9 9 9 9 9 8",
         };
         std::vector<std::vector<CardCode>> out;
-        for (const char* t : texts) out.push_back(Ranks(t));
+        for (const char* t : texts)
+            out.push_back(Ranks(t));
         return out;
     }();
     return mix;
@@ -77,7 +100,8 @@ std::vector<CardCode> Deck()
     std::vector<CardCode> deck;
     for (int copy = 0; copy < 2; ++copy) {
         for (int rank = rules::kLowestRank; rank <= rules::kRankTwo; ++rank) {
-            for (int s = 0; s < kSuits; ++s) deck.push_back(rules::MakeCard(rank, 1 << s, static_cast<int>(deck.size())));
+            for (int s = 0; s < kSuits; ++s)
+                deck.push_back(rules::MakeCard(rank, 1 << s, static_cast<int>(deck.size())));
         }
         deck.push_back(rules::MakeCard(rules::kRankSmallJoker, 0, static_cast<int>(deck.size())));
         deck.push_back(rules::MakeCard(rules::kRankBigJoker, 0, static_cast<int>(deck.size())));
@@ -111,24 +135,41 @@ bool RandomLastPlay(const std::vector<CardCode>& others, std::mt19937& rng, Foll
     bool ok = true;
     const auto run = [&](int length, int per) {
         const int top = pick(rules::kLowestRank + length - 1, rules::kHighestRunRank);
-        for (int r = top; r > top - length && ok; --r) ok = Take(others, r, per, out);
+        for (int r = top; r > top - length && ok; --r)
+            ok = Take(others, r, per, out);
     };
     switch (pick(1, 8)) {
-    case 1: ok = Take(others, pick(3, 17), 1, out); break;
-    case 2: ok = Take(others, pick(3, 17), 2, out); break;
-    case 3: ok = Take(others, pick(3, 15), 3, out); break;
-    case 4: run(pick(3, 8), 2); break;
-    case 5: run(pick(2, 4), 3); break;
-    case 6: ok = Take(others, pick(3, 15), 3, out) && Take(others, pick(3, 17), 2, out); break;
+    case 1:
+        ok = Take(others, pick(3, 17), 1, out);
+        break;
+    case 2:
+        ok = Take(others, pick(3, 17), 2, out);
+        break;
+    case 3:
+        ok = Take(others, pick(3, 15), 3, out);
+        break;
+    case 4:
+        run(pick(3, 8), 2);
+        break;
+    case 5:
+        run(pick(2, 4), 3);
+        break;
+    case 6:
+        ok = Take(others, pick(3, 15), 3, out) && Take(others, pick(3, 17), 2, out);
+        break;
     case 7: {
         const int t = pick(2, 4);
         run(t, 3);
-        for (int i = 0; i < t && ok; ++i) ok = Take(others, pick(3, 15), 2, out);
+        for (int i = 0; i < t && ok; ++i)
+            ok = Take(others, pick(3, 15), 2, out);
         break;
     }
-    default: ok = Take(others, pick(3, 15), pick(4, 6), out); break;
+    default:
+        ok = Take(others, pick(3, 15), pick(4, 6), out);
+        break;
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
     rules::SortHand(out);
     c.lastType = rules::ClassifyPlay(out, false);
     c.last = out;
@@ -147,8 +188,7 @@ std::vector<FollowCase> Deals(int handSize)
         std::vector<CardCode> others(deck.begin() + handSize, deck.end());
         rules::SortHand(c.hand);
         rules::SortHand(others);
-        while (!RandomLastPlay(others, rng, c)) {
-        }
+        while (!RandomLastPlay(others, rng, c)) { }
         cases.push_back(std::move(c));
     }
     return cases;
@@ -166,7 +206,7 @@ std::vector<std::vector<CardCode>> DealtSelections()
             std::vector<CardCode> sel(option.Cards().begin(), option.Cards().end());
             rules::SortHand(sel);
             out.push_back(sel);
-            sel[rng() % sel.size()] = c.hand[rng() % c.hand.size()];  // a near-miss
+            sel[rng() % sel.size()] = c.hand[rng() % c.hand.size()]; // a near-miss
             rules::SortHand(sel);
             out.push_back(sel);
         }
@@ -189,7 +229,10 @@ void ClassifyOver(benchmark::State& state, const std::vector<std::vector<CardCod
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ClassifyPlay_ShapeMix(benchmark::State& state) { ClassifyOver(state, SelectionMix()); }
+void BM_ClassifyPlay_ShapeMix(benchmark::State& state)
+{
+    ClassifyOver(state, SelectionMix());
+}
 BENCHMARK(BM_ClassifyPlay_ShapeMix);
 
 void BM_ClassifyPlay_DealtProposalsAndNearMisses(benchmark::State& state)
@@ -267,4 +310,4 @@ void BM_SortHand(benchmark::State& state)
 }
 BENCHMARK(BM_SortHand)->Arg(rules::kDealtCards)->Arg(rules::kMaxHandCards);
 
-}  // namespace
+} // namespace

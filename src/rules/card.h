@@ -45,19 +45,30 @@ inline constexpr unsigned kByteMask = 0xFFu;
 // Plain bit fields for any code. For codes whose CardId is below 128 (all the server deals)
 // they equal the remainders of signed division that a reader working on a signed 32-bit value
 // would take; above that, the bit fields are the defined answer.
-constexpr int Rank(CardCode code) { return static_cast<int>((code >> kRankShift) & kByteMask); }
-constexpr int SuitBit(CardCode code) { return static_cast<int>(code & kSuitMask); }
-constexpr int CardId(CardCode code) { return static_cast<int>((code >> kCardIdShift) & kByteMask); }
+constexpr int Rank(CardCode code)
+{
+    return static_cast<int>((code >> kRankShift) & kByteMask);
+}
+constexpr int SuitBit(CardCode code)
+{
+    return static_cast<int>(code & kSuitMask);
+}
+constexpr int CardId(CardCode code)
+{
+    return static_cast<int>((code >> kCardIdShift) & kByteMask);
+}
 
 constexpr CardCode MakeCard(int rank, int suitBit, int cardId = 0)
 {
-    return (static_cast<CardCode>(cardId) & kByteMask) << kCardIdShift |
-           (static_cast<CardCode>(rank) & kByteMask) << kRankShift |
-           (static_cast<CardCode>(suitBit) & kSuitMask);
+    return (static_cast<CardCode>(cardId) & kByteMask) << kCardIdShift
+        | (static_cast<CardCode>(rank) & kByteMask) << kRankShift | (static_cast<CardCode>(suitBit) & kSuitMask);
 }
 
 // Every joker test of the rules is "rank above the 2".
-constexpr bool IsJoker(CardCode code) { return Rank(code) > kRankTwo; }
+constexpr bool IsJoker(CardCode code)
+{
+    return Rank(code) > kRankTwo;
+}
 
 // A card the rules can reason about: rank 3..17 and a one-hot suit, or for a joker a suit field
 // of 0 or 1 (the two values that give a joker a picture). Anything else classifies as Invalid.
@@ -123,4 +134,4 @@ constexpr bool IsValidFaceIndex(int i)
     return i % kFaceColumns >= kFirstFaceColumn || row == kJokerRow || row == kSecondJokerRow;
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -8,14 +8,17 @@ namespace {
 
 inline constexpr std::size_t kPairCards = 2;
 inline constexpr std::size_t kTripleCards = 3;
-inline constexpr std::size_t kAirplaneUnit = 5;  // one triple and one pair
-inline constexpr std::size_t kMinRunLinks = 2;   // runs of triples have at least two
+inline constexpr std::size_t kAirplaneUnit = 5; // one triple and one pair
+inline constexpr std::size_t kMinRunLinks = 2; // runs of triples have at least two
 inline constexpr std::size_t kMinPairRunCards = 6;
 inline constexpr std::size_t kMinTripleRunCards = 6;
 inline constexpr std::size_t kFiveSetAirplaneCards = 10;
 inline constexpr std::size_t kFiveSet = 5;
 
-int RankAt(std::span<const CardCode> cards, std::size_t i) { return Rank(cards[i]); }
+int RankAt(std::span<const CardCode> cards, std::size_t i)
+{
+    return Rank(cards[i]);
+}
 
 // The airplane's checks after it has been recognised: the top triple is at most an ace (so no 2
 // or joker leads it), and while all four jokers are kept, no joker rides along as a pair.
@@ -46,8 +49,7 @@ PlayType Airplane(std::span<CardCode> cards, bool handHoldsJokerBomb, bool& five
     if (!IsTripleRunWithPairs(cards, handHoldsJokerBomb, fiveRunMarker)) {
         return PlayType::Invalid;
     }
-    return PairsAreConsecutive(cards, fiveRunMarker) ? PlayType::TripleRunWithPairRun
-                                                     : PlayType::TripleRunWithPairs;
+    return PairsAreConsecutive(cards, fiveRunMarker) ? PlayType::TripleRunWithPairRun : PlayType::TripleRunWithPairs;
 }
 
 // Five cards that are not one rank: AAA BB keeps its order, AA BBB becomes BBB AA so the key
@@ -129,14 +131,26 @@ PlayType ClassifyByCount(std::span<CardCode> cards, bool j, bool& fiveRunMarker)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string_view PlayTypeName(PlayType type)
 {
     static constexpr std::array<std::string_view, kPlayTypeCount> kNames = {
-        "Invalid", "Single", "Pair", "Triple", "PairRun", "TripleRun", "TripleWithPair",
-        "TripleRunWithPairs", "TripleRunWithPairRun", "Bomb4", "Bomb5", "Bomb6", "Bomb7",
-        "Bomb8", "JokerBomb",
+        "Invalid",
+        "Single",
+        "Pair",
+        "Triple",
+        "PairRun",
+        "TripleRun",
+        "TripleWithPair",
+        "TripleRunWithPairs",
+        "TripleRunWithPairRun",
+        "Bomb4",
+        "Bomb5",
+        "Bomb6",
+        "Bomb7",
+        "Bomb8",
+        "JokerBomb",
     };
     const auto index = static_cast<std::size_t>(type);
     return index < kNames.size() ? kNames[index] : std::string_view("Unknown");
@@ -144,8 +158,7 @@ std::string_view PlayTypeName(PlayType type)
 
 PlayType ClassifyPlay(std::span<CardCode> cards, bool handHoldsJokerBomb)
 {
-    if (cards.empty() || cards.size() > kMaxPlayCards ||
-        !std::all_of(cards.begin(), cards.end(), IsValidCard)) {
+    if (cards.empty() || cards.size() > kMaxPlayCards || !std::all_of(cards.begin(), cards.end(), IsValidCard)) {
         return PlayType::Invalid;
     }
     // Belongs to this one classification: only the five-card-set airplane path sets it.
@@ -228,8 +241,8 @@ bool IsTripleRunWithPairs(std::span<CardCode> cards, bool handHoldsJokerBomb, bo
             return false;
         }
         // c0 c1 c2 c5 c6 c7 | c3 c4 c8 c9: the two triples, then a pair of each rank.
-        const std::array<CardCode, kFiveSetAirplaneCards> old = {cards[0], cards[1], cards[2], cards[3], cards[4],
-                                                                 cards[5], cards[6], cards[7], cards[8], cards[9]};
+        const std::array<CardCode, kFiveSetAirplaneCards> old
+            = {cards[0], cards[1], cards[2], cards[3], cards[4], cards[5], cards[6], cards[7], cards[8], cards[9]};
         constexpr std::array<std::size_t, kFiveSetAirplaneCards> kOrder = {0, 1, 2, 5, 6, 7, 3, 4, 8, 9};
         for (std::size_t i = 0; i < kFiveSetAirplaneCards; ++i) {
             cards[i] = old[kOrder[i]];
@@ -260,7 +273,7 @@ bool IsTripleRunWithPairs(std::span<CardCode> cards, bool handHoldsJokerBomb, bo
         } else if (k == kPairCards) {
             ++pairs;
         } else if (k != 0) {
-            return false;  // singles, four or more of a rank: no part of an airplane
+            return false; // singles, four or more of a rank: no part of an airplane
         }
     }
     // t distinct triple ranks spanning exactly t ranks are consecutive; 3t + 2t = n leaves no
@@ -305,4 +318,4 @@ bool PairsAreConsecutive(std::span<const CardCode> cards, bool fiveRunMarker)
     return true;
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -16,25 +16,31 @@ enum class PlayType : std::uint8_t {
     Single = 1,
     Pair = 2,
     Triple = 3,
-    PairRun = 4,               // 3..12 pairs of consecutive ranks, top at most A
-    TripleRun = 5,             // 2..11 triples of consecutive ranks, top at most A
-    TripleWithPair = 6,        // a triple and a pair of another rank
-    TripleRunWithPairs = 7,    // t >= 2 consecutive triples and t pairs
-    TripleRunWithPairRun = 8,  // as 7, with the pairs of consecutive ranks too
+    PairRun = 4, // 3..12 pairs of consecutive ranks, top at most A
+    TripleRun = 5, // 2..11 triples of consecutive ranks, top at most A
+    TripleWithPair = 6, // a triple and a pair of another rank
+    TripleRunWithPairs = 7, // t >= 2 consecutive triples and t pairs
+    TripleRunWithPairRun = 8, // as 7, with the pairs of consecutive ranks too
     Bomb4 = 9,
     Bomb5 = 10,
     Bomb6 = 11,
     Bomb7 = 12,
     Bomb8 = 13,
-    JokerBomb = 14,  // both big and both small jokers
+    JokerBomb = 14, // both big and both small jokers
 };
 
 inline constexpr int kPlayTypeCount = 15;
 
 // A byte from the wire names a play type only when it is 0..14.
-constexpr bool IsPlayTypeCode(int code) { return code >= 0 && code < kPlayTypeCount; }
+constexpr bool IsPlayTypeCode(int code)
+{
+    return code >= 0 && code < kPlayTypeCount;
+}
 
-constexpr bool IsBomb(PlayType type) { return type > PlayType::TripleRunWithPairRun; }
+constexpr bool IsBomb(PlayType type)
+{
+    return type > PlayType::TripleRunWithPairRun;
+}
 
 // "Single", "Bomb4", ...: for messages, logs and test output.
 std::string_view PlayTypeName(PlayType type);
@@ -83,4 +89,4 @@ bool IsTripleRunWithPairs(std::span<CardCode> cards, bool handHoldsJokerBomb, bo
 // above a pair of small jokers counts). Always true after the five-card-set path.
 bool PairsAreConsecutive(std::span<const CardCode> cards, bool fiveRunMarker);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -14,14 +14,12 @@ void LastPlayRecord::Record(PlayType type, std::span<const CardCode> cards)
     }
 }
 
-bool BeatsLastPlay(std::span<const CardCode> sel, PlayType selType, std::span<const CardCode> last,
-                   PlayType lastType)
+bool BeatsLastPlay(std::span<const CardCode> sel, PlayType selType, std::span<const CardCode> last, PlayType lastType)
 {
-    const auto inBounds = [](std::span<const CardCode> cards) {
-        return !cards.empty() && cards.size() <= kMaxPlayCards;
-    };
-    if (selType == PlayType::Invalid || !IsPlayTypeCode(static_cast<int>(selType)) ||
-        !IsPlayTypeCode(static_cast<int>(lastType)) || !inBounds(sel)) {
+    const auto inBounds
+        = [](std::span<const CardCode> cards) { return !cards.empty() && cards.size() <= kMaxPlayCards; };
+    if (selType == PlayType::Invalid || !IsPlayTypeCode(static_cast<int>(selType))
+        || !IsPlayTypeCode(static_cast<int>(lastType)) || !inBounds(sel)) {
         return false;
     }
     const bool sameSize = sel.size() == last.size();
@@ -50,4 +48,4 @@ bool MayPlay(const CurrentPlay& selection, const LastPlayRecord& last)
     return MayPlay(selection.Cards(), selection.type, last);
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -31,11 +31,10 @@ struct LastPlayRecord {
 // rank. Otherwise only a bomb beats, and only a bomb of a higher type: bombs rank by size
 // first, then by key rank. Suits never matter. An Invalid or empty selection, or one of more
 // than 33 cards, never beats; key ranks are compared only when both plays have cards.
-bool BeatsLastPlay(std::span<const CardCode> sel, PlayType selType, std::span<const CardCode> last,
-                   PlayType lastType);
+bool BeatsLastPlay(std::span<const CardCode> sel, PlayType selType, std::span<const CardCode> last, PlayType lastType);
 
 // A classified selection may be played: any valid one when leading, otherwise one that beats.
 bool MayPlay(std::span<const CardCode> sel, PlayType selType, const LastPlayRecord& last);
 bool MayPlay(const CurrentPlay& selection, const LastPlayRecord& last);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -29,4 +29,4 @@ bool IsCardInHand(const PlayerRecord& local, int controlIndex);
 // Slots 0..count-1 of a record, with count clamped to 0..kMaxHandCards.
 std::span<const HandEntry> HandSlots(const PlayerRecord& record);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

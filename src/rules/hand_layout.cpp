@@ -7,7 +7,7 @@ namespace qfpy::rules {
 namespace {
 
 inline constexpr double kRestingTopUnits = 565.0;
-inline constexpr double kRaiseFraction = 5.0;  // raised by height / 5
+inline constexpr double kRaiseFraction = 5.0; // raised by height / 5
 
 // A fan of n cards spans (0.11 n + 0.39) card widths of 90 units; cards overlap with a step of
 // 0.22 of a card width.
@@ -39,15 +39,27 @@ inline constexpr int kLeft = 1;
 inline constexpr int kTop = 2;
 inline constexpr int kRight = 3;
 
-bool IsSide(int position) { return position == kLeft || position == kRight; }
+bool IsSide(int position)
+{
+    return position == kLeft || position == kRight;
+}
 
-}  // namespace
+} // namespace
 
-int RestingTop(double sy) { return static_cast<int>(std::trunc(kRestingTopUnits * sy)); }
+int RestingTop(double sy)
+{
+    return static_cast<int>(std::trunc(kRestingTopUnits * sy));
+}
 
-double RaisedTop(int restingTop, double controlHeight) { return restingTop - controlHeight / kRaiseFraction; }
+double RaisedTop(int restingTop, double controlHeight)
+{
+    return restingTop - controlHeight / kRaiseFraction;
+}
 
-double FanHalfWidth(int n) { return (kFanWidthPerCard * n + kFanWidthBase) * kFanCardUnits; }
+double FanHalfWidth(int n)
+{
+    return (kFanWidthPerCard * n + kFanWidthBase) * kFanCardUnits;
+}
 
 double LocalHandLeft(double anchorX, int n, int i, double controlWidth, double sx)
 {
@@ -104,4 +116,4 @@ SideCardPlace SpaceSideHandPlace(int position, int i, double sx, double sy)
     return place;
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

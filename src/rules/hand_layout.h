@@ -47,4 +47,4 @@ struct SideCardPlace {
 
 SideCardPlace SpaceSideHandPlace(int position, int i, double sx, double sy);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -12,14 +12,17 @@ inline constexpr int kPairCards = 2;
 inline constexpr int kTripleCards = 3;
 inline constexpr int kAirplaneUnit = 5;
 inline constexpr int kSmallestBomb = 4;
-inline constexpr int kLargestBomb = 8;  // two decks hold eight of a rank
-inline constexpr int kBombTypeOffset = 5;  // Bomb4 = 9 ... Bomb8 = 13
+inline constexpr int kLargestBomb = 8; // two decks hold eight of a rank
+inline constexpr int kBombTypeOffset = 5; // Bomb4 = 9 ... Bomb8 = 13
 // Bombs are searched among ordinary ranks; the jokers only make the four-joker bomb.
 inline constexpr int kHighestBombRank = kRankTwo;
 // A triple with a pair takes its triple from 3..2 and its wing from any rank, jokers included.
 inline constexpr int kHighestTripleWithPairRank = kRankTwo;
 
-bool IsWingCount(int n) { return n == kPairCards || n == kTripleCards; }
+bool IsWingCount(int n)
+{
+    return n == kPairCards || n == kTripleCards;
+}
 
 enum class Wings { None, LowestRanks, LowestBlock };
 
@@ -28,8 +31,11 @@ enum class Wings { None, LowestRanks, LowestBlock };
 class Proposer {
 public:
     Proposer(std::span<const CardCode> hand, HintList& hints, int limit)
-        : m_hand(hand), m_hints(hints), m_limit(limit), m_jokerBomb(HoldsJokerBomb(hand)),
-          m_topRank(m_jokerBomb ? kRankTwo : kRankBigJoker)
+        : m_hand(hand)
+        , m_hints(hints)
+        , m_limit(limit)
+        , m_jokerBomb(HoldsJokerBomb(hand))
+        , m_topRank(m_jokerBomb ? kRankTwo : kRankBigJoker)
     {
         for (std::size_t i = 0; i < hand.size(); ++i) {
             const int rank = Rank(hand[i]);
@@ -81,8 +87,7 @@ public:
     }
 
     // Bombs of 3..2 ascending whose size passes `accept`, all cards of the rank.
-    template <typename Accept>
-    void AddBombs(int from, Accept accept)
+    template <typename Accept> void AddBombs(int from, Accept accept)
     {
         for (int r = std::max(from, kLowestRank); r <= kHighestBombRank; ++r) {
             const int n = Count(r);
@@ -170,7 +175,7 @@ private:
             if (usable) {
                 found[static_cast<std::size_t>(n++)] = w;
             } else if (wings == Wings::LowestBlock) {
-                n = 0;  // the pairs must be of consecutive ranks
+                n = 0; // the pairs must be of consecutive ranks
             }
         }
         return n == needed ? n : 0;
@@ -225,9 +230,12 @@ void FollowTripleWithPair(Proposer& p, int k)
     }
 }
 
-}  // namespace
+} // namespace
 
-int TopRank(std::span<const CardCode> hand) { return HoldsJokerBomb(hand) ? kRankTwo : kRankBigJoker; }
+int TopRank(std::span<const CardCode> hand)
+{
+    return HoldsJokerBomb(hand) ? kRankTwo : kRankBigJoker;
+}
 
 void ComputeLeadHints(std::span<const CardCode> hand, HintList& hints)
 {
@@ -243,8 +251,8 @@ void ComputeLeadHints(std::span<const CardCode> hand, HintList& hints)
     p.AddJokerBomb();
 }
 
-void ComputeFollowHints(std::span<const CardCode> hand, PlayType lastType, std::span<const CardCode> lastCards,
-                        HintList& hints)
+void ComputeFollowHints(
+    std::span<const CardCode> hand, PlayType lastType, std::span<const CardCode> lastCards, HintList& hints)
 {
     hints.HintCount = std::clamp(hints.HintCount, 0, kMaxHintOptions);
     if (hand.size() > kMaxHandCards || lastCards.empty() || lastCards.size() > kMaxPlayCards) {
@@ -252,8 +260,8 @@ void ComputeFollowHints(std::span<const CardCode> hand, PlayType lastType, std::
     }
     Proposer p(hand, hints, kMaxHintOptions);
     const int lastCount = static_cast<int>(lastCards.size());
-    const int k = Rank(lastCards.front());  // key rank
-    const int b = Rank(lastCards.back());   // lowest rank
+    const int k = Rank(lastCards.front()); // key rank
+    const int b = Rank(lastCards.back()); // lowest rank
     const auto atLeast = [](int n) { return [n](int count) { return count >= n; }; };
     const auto exactly = [](int n) { return [n](int count) { return count == n; }; };
 
@@ -274,8 +282,8 @@ void ComputeFollowHints(std::span<const CardCode> hand, PlayType lastType, std::
         p.RunSearch(PlayType::PairRun, b + 1, lastCount / kPairCards, kPairCards, atLeast(kPairCards), Wings::None);
         break;
     case PlayType::TripleRun:
-        p.RunSearch(PlayType::TripleRun, b + 1, lastCount / kTripleCards, kTripleCards, exactly(kTripleCards),
-                    Wings::None);
+        p.RunSearch(
+            PlayType::TripleRun, b + 1, lastCount / kTripleCards, kTripleCards, exactly(kTripleCards), Wings::None);
         break;
     case PlayType::TripleWithPair:
         FollowTripleWithPair(p, k);
@@ -303,7 +311,7 @@ void ComputeFollowHints(std::span<const CardCode> hand, PlayType lastType, std::
         p.AddJokerBomb();
         return;
     default:
-        return;  // a lead or a code that names no play
+        return; // a lead or a code that names no play
     }
     p.AddAllBombs();
     p.AddJokerBomb();
@@ -325,4 +333,4 @@ void ComputeFollowHints(const PlayerRecord& local, const LastPlayRecord& last, H
     ComputeFollowHints(std::span<const CardCode>(codes).first(slots.size()), last.LastPlayType, last.Cards(), hints);
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

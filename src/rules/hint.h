@@ -61,11 +61,11 @@ void ComputeLeadHints(std::span<const CardCode> hand, HintList& hints);
 // A triple with a pair may take a joker pair as its wing while the four jokers are kept; the
 // classification refuses that one. An airplane meant as 7 whose pairs happen to run
 // classifies as 8, which beats the 7 all the same.
-void ComputeFollowHints(std::span<const CardCode> hand, PlayType lastType, std::span<const CardCode> lastCards,
-                        HintList& hints);
+void ComputeFollowHints(
+    std::span<const CardCode> hand, PlayType lastType, std::span<const CardCode> lastCards, HintList& hints);
 
 // The same for the local record and the table's last play.
 void ComputeLeadHints(const PlayerRecord& local, HintList& hints);
 void ComputeFollowHints(const PlayerRecord& local, const LastPlayRecord& last, HintList& hints);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -36,4 +36,4 @@ struct PlayerRecord {
 // Indexed by RelativePosition; 0 is the local player.
 using PlayerRecords = std::array<PlayerRecord, kSeats>;
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

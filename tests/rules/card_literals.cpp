@@ -22,14 +22,21 @@ constexpr std::array<SuitLetter, 4> kSuits = {{{'D', 1}, {'C', 2}, {'H', 4}, {'S
 
 int RankFromText(std::string_view text)
 {
-    if (text == "10" || text == "T") return 10;
-    if (text.size() != 1) return -1;
+    if (text == "10" || text == "T")
+        return 10;
+    if (text.size() != 1)
+        return -1;
     switch (text[0]) {
-    case 'J': return kRankJack;
-    case 'Q': return kRankQueen;
-    case 'K': return kRankKing;
-    case 'A': return kRankAce;
-    case '2': return kRankTwo;
+    case 'J':
+        return kRankJack;
+    case 'Q':
+        return kRankQueen;
+    case 'K':
+        return kRankKing;
+    case 'A':
+        return kRankAce;
+    case '2':
+        return kRankTwo;
     default:
         return text[0] >= '3' && text[0] <= '9' ? text[0] - '0' : -1;
     }
@@ -38,14 +45,22 @@ int RankFromText(std::string_view text)
 std::string RankText(int rank)
 {
     switch (rank) {
-    case kRankJack: return "J";
-    case kRankQueen: return "Q";
-    case kRankKing: return "K";
-    case kRankAce: return "A";
-    case kRankTwo: return "2";
-    case kRankSmallJoker: return "SJ";
-    case kRankBigJoker: return "BJ";
-    default: return std::to_string(rank);
+    case kRankJack:
+        return "J";
+    case kRankQueen:
+        return "Q";
+    case kRankKing:
+        return "K";
+    case kRankAce:
+        return "A";
+    case kRankTwo:
+        return "2";
+    case kRankSmallJoker:
+        return "SJ";
+    case kRankBigJoker:
+        return "BJ";
+    default:
+        return std::to_string(rank);
     }
 }
 
@@ -54,7 +69,7 @@ std::string RankText(int rank)
     throw std::invalid_argument("not a card: \"" + std::string(token) + "\"");
 }
 
-}  // namespace
+} // namespace
 
 CardCode CardFrom(std::string_view token)
 {
@@ -68,9 +83,12 @@ CardCode CardFrom(std::string_view token)
             Fail(token);
         }
     }
-    if (body == "SJ") return MakeCard(kRankSmallJoker, kNoSuit, id);
-    if (body == "BJ") return MakeCard(kRankBigJoker, kNoSuit, id);
-    if (body.empty()) Fail(token);
+    if (body == "SJ")
+        return MakeCard(kRankSmallJoker, kNoSuit, id);
+    if (body == "BJ")
+        return MakeCard(kRankBigJoker, kNoSuit, id);
+    if (body.empty())
+        Fail(token);
 
     int suit = kSpade;
     for (const auto& s : kSuits) {
@@ -81,7 +99,8 @@ CardCode CardFrom(std::string_view token)
         }
     }
     const int rank = RankFromText(body);
-    if (rank < 0) Fail(token);
+    if (rank < 0)
+        Fail(token);
     return MakeCard(rank, suit, id);
 }
 
@@ -111,16 +130,18 @@ std::vector<CardCode> HandFrom(std::string_view text)
 std::string CardText(CardCode code)
 {
     if (!IsValidCard(code)) {
-        return "<rank " + std::to_string(Rank(code)) + " suit " + std::to_string(SuitBit(code)) + " id " +
-               std::to_string(CardId(code)) + ">";
+        return "<rank " + std::to_string(Rank(code)) + " suit " + std::to_string(SuitBit(code)) + " id "
+            + std::to_string(CardId(code)) + ">";
     }
     std::string text = RankText(Rank(code));
     if (!IsJoker(code)) {
         for (const auto& s : kSuits) {
-            if (s.bit == SuitBit(code)) text += s.letter;
+            if (s.bit == SuitBit(code))
+                text += s.letter;
         }
     }
-    if (CardId(code) != 0) text += "#" + std::to_string(CardId(code));
+    if (CardId(code) != 0)
+        text += "#" + std::to_string(CardId(code));
     return text;
 }
 
@@ -128,7 +149,8 @@ std::string CardsText(std::span<const CardCode> cards)
 {
     std::string text;
     for (const CardCode c : cards) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty())
+            text += ' ';
         text += CardText(c);
     }
     return text;
@@ -138,13 +160,14 @@ std::string RanksText(std::span<const CardCode> cards)
 {
     std::string text;
     for (const CardCode c : cards) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty())
+            text += ' ';
         text += RankText(Rank(c));
     }
     return text;
 }
 
-}  // namespace qfpy::rules::testing
+} // namespace qfpy::rules::testing
 
 namespace qfpy::rules {
 
@@ -158,4 +181,4 @@ void PrintTo(const HintOption& option, std::ostream* os)
     *os << PlayTypeName(option.type) << " [" << testing::CardsText(option.Cards()) << "]";
 }
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -29,7 +29,7 @@ std::string CardsText(std::span<const CardCode> cards);
 // Ranks only, as they are compared: "5 5 5 4 4", "10 10", "SJ BJ".
 std::string RanksText(std::span<const CardCode> cards);
 
-}  // namespace qfpy::rules::testing
+} // namespace qfpy::rules::testing
 
 namespace qfpy::rules {
 
@@ -37,4 +37,4 @@ namespace qfpy::rules {
 void PrintTo(PlayType type, std::ostream* os);
 void PrintTo(const HintOption& option, std::ostream* os);
 
-}  // namespace qfpy::rules
+} // namespace qfpy::rules

@@ -16,7 +16,7 @@ TEST(CardCode, FieldsAreTheBitFieldsOfTheFourPacketBytes)
     const CardCode code = 0x04u + 0x30u + (12u << 8) + (0x77u << 16) + (200u << 24);
     EXPECT_EQ(SuitBit(code), 4);
     EXPECT_EQ(Rank(code), 12);
-    EXPECT_EQ(CardId(code), 200);  // a top byte above 127 still reads as bits 24-31
+    EXPECT_EQ(CardId(code), 200); // a top byte above 127 still reads as bits 24-31
     EXPECT_EQ(MakeCard(12, 4, 200) | 0x30u | (0x77u << 16), code);
 }
 
@@ -112,10 +112,10 @@ TEST(CardFaceIndex, RankIsTheColumnAndSuitTheRow)
 
 TEST(IsValidFaceIndex, BoundsAndTheRowsThatStartAtColumnZero)
 {
-    EXPECT_TRUE(IsValidFaceIndex(18));    // the further face after the jokers
-    EXPECT_TRUE(IsValidFaceIndex(80));    // row 5: in range of the rule, past the tables
+    EXPECT_TRUE(IsValidFaceIndex(18)); // the further face after the jokers
+    EXPECT_TRUE(IsValidFaceIndex(80)); // row 5: in range of the rule, past the tables
     EXPECT_FALSE(IsValidFaceIndex(2));
-    EXPECT_FALSE(IsValidFaceIndex(34));   // row 2, column 2
+    EXPECT_FALSE(IsValidFaceIndex(34)); // row 2, column 2
     EXPECT_FALSE(IsValidFaceIndex(128));
     EXPECT_FALSE(IsValidFaceIndex(-13));
 }
@@ -133,5 +133,5 @@ TEST(CardLiterals, ReadAndWriteCards)
     EXPECT_THROW(CardFrom("5H#256"), std::invalid_argument);
 }
 
-}  // namespace
-}  // namespace qfpy::rules
+} // namespace
+} // namespace qfpy::rules

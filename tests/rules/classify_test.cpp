@@ -14,9 +14,9 @@ using testing::RanksText;
 
 struct Case {
     const char* name;
-    const char* cards;  // any order: put into hand order first, as every caller does
+    const char* cards; // any order: put into hand order first, as every caller does
     PlayType want;
-    const char* keyOrder = nullptr;  // ranks after classification; nullptr: hand order kept
+    const char* keyOrder = nullptr; // ranks after classification; nullptr: hand order kept
 };
 
 void Check(const Case& c, bool handHoldsJokerBomb)
@@ -85,8 +85,8 @@ TEST(ClassifyPlay, RunsOfPairsAndTriples)
         {"a card outside the triples", "6 6 5 5 5 4 4 4 3", PlayType::Invalid},
         {"three triples", "6 6 6 5 5 5 4 4 4", PlayType::TripleRun},
         {"twelve cards as triples", "6 6 6 5 5 5 4 4 4 3 3 3", PlayType::TripleRun},
-        {"eleven triples, ace down to 4",
-         "A A A K K K Q Q Q J J J 10 10 10 9 9 9 8 8 8 7 7 7 6 6 6 5 5 5 4 4 4", PlayType::TripleRun},
+        {"eleven triples, ace down to 4", "A A A K K K Q Q Q J J J 10 10 10 9 9 9 8 8 8 7 7 7 6 6 6 5 5 5 4 4 4",
+            PlayType::TripleRun},
     };
     for (const auto& c : cases) {
         Check(c, false);
@@ -110,14 +110,14 @@ TEST(ClassifyPlay, AirplanesWithPairs)
         {"triples apart", "9 9 9 7 7 7 5 5 4 4", PlayType::Invalid},
         {"joker pair as a wing", "BJ BJ 9 9 9 8 8 8 3 3", PlayType::TripleRunWithPairs, "9 9 9 8 8 8 BJ BJ 3 3"},
         {"big joker pair over small joker pair runs", "BJ BJ SJ SJ 9 9 9 8 8 8", PlayType::TripleRunWithPairRun,
-         "9 9 9 8 8 8 BJ BJ SJ SJ"},
+            "9 9 9 8 8 8 BJ BJ SJ SJ"},
         {"three triples, pairs run", "K K K Q Q Q J J J 5 5 4 4 3 3", PlayType::TripleRunWithPairRun},
         {"three triples, pairs apart", "K K K Q Q Q J J J 9 9 7 7 5 5", PlayType::TripleRunWithPairs},
         {"three triples under a pair", "A A K K K Q Q Q J J J 5 5 3 3", PlayType::TripleRunWithPairs,
-         "K K K Q Q Q J J J A A 5 5 3 3"},
+            "K K K Q Q Q J J J A A 5 5 3 3"},
         {"five triples", "A A A K K K Q Q Q J J J 10 10 10 8 8 6 6 5 5 4 4 3 3", PlayType::TripleRunWithPairs},
-        {"six triples, six pairs in a run",
-         "A A A K K K Q Q Q J J J 10 10 10 9 9 9 8 8 7 7 6 6 5 5 4 4 3 3", PlayType::TripleRunWithPairRun},
+        {"six triples, six pairs in a run", "A A A K K K Q Q Q J J J 10 10 10 9 9 9 8 8 7 7 6 6 5 5 4 4 3 3",
+            PlayType::TripleRunWithPairRun},
         {"fifteen cards as triples come first", "7 7 7 6 6 6 5 5 5 4 4 4 3 3 3", PlayType::TripleRun},
     };
     for (const auto& c : cases) {
@@ -217,5 +217,5 @@ TEST(ShapePredicates, StayInsideTheirCardsForAnyLength)
     EXPECT_FALSE(marker);
 }
 
-}  // namespace
-}  // namespace qfpy::rules
+} // namespace
+} // namespace qfpy::rules

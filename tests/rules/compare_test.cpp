@@ -49,8 +49,7 @@ TEST(BeatsLastPlay, SameShapeByKeyRankOnlyBombsCrossShapes)
         {"a run of pairs (8) on pairs apart (7)", "9 9 9 8 8 8 4 4 3 3", "8 8 8 7 7 7 6 6 3 3", true},
         {"pairs apart (7) on a run of pairs (8)", "9 9 9 8 8 8 6 6 3 3", "8 8 8 7 7 7 4 4 3 3", false},
         {"8 on 7 with an equal key", "8 8 8 7 7 7 4 4 3 3", "8 8 8 7 7 7 6 6 3 3", false},
-        {"8 on a longer 7", "9 9 9 8 8 8 4 4 3 3",
-         "K K K Q Q Q J J J 9 9 7 7 5 5", false},
+        {"8 on a longer 7", "9 9 9 8 8 8 4 4 3 3", "K K K Q Q Q J J J 9 9 7 7 5 5", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +107,8 @@ TEST(BeatsLastPlay, RefusesWhatHasNoCardsOrNoType)
     EXPECT_FALSE(BeatsLastPlay(bomb, PlayType::Invalid, single, PlayType::Single));
     EXPECT_FALSE(BeatsLastPlay(bomb, static_cast<PlayType>(200), single, PlayType::Single));
     EXPECT_FALSE(BeatsLastPlay(bomb, PlayType::Bomb4, single, static_cast<PlayType>(99)));
-    EXPECT_TRUE(BeatsLastPlay(bomb, PlayType::Bomb4, none, PlayType::Single));  // no key is read
+    EXPECT_TRUE(BeatsLastPlay(bomb, PlayType::Bomb4, none, PlayType::Single)); // no key is read
 }
 
-}  // namespace
-}  // namespace qfpy::rules
+} // namespace
+} // namespace qfpy::rules

@@ -56,7 +56,7 @@ TEST(SortHand, EqualCardsEndWhereTheTwoPassesPutThem)
 TEST(SortHand, RecordSlotsKeepTheirControls)
 {
     PlayerRecord record = RecordOf(CardsFrom("3D 2H BJ AS 3S"));
-    record.cards[5] = {CardsFrom("KH")[0], 99};  // past n: untouched
+    record.cards[5] = {CardsFrom("KH")[0], 99}; // past n: untouched
     SortHand(record, 5);
     std::vector<CardCode> codes;
     for (int i = 0; i < 5; ++i) {
@@ -66,7 +66,7 @@ TEST(SortHand, RecordSlotsKeepTheirControls)
     EXPECT_EQ(CardsText(codes), "BJ 2H AS 3S 3D");
     EXPECT_EQ(record.cards[5].CardSlot, 99);
 
-    SortHand(record, 1000);  // clamped to the 33 slots, no write beyond them
+    SortHand(record, 1000); // clamped to the 33 slots, no write beyond them
     SortHand(record, -4);
 }
 
@@ -94,18 +94,18 @@ TEST(HoldsJokerBomb, AllFourJokersAtTheFrontOfTheHand)
 TEST(HoldsJokerBomb, StaleSlotsPastTheCountDoNotCount)
 {
     PlayerRecord record = RecordOf(CardsFrom("BJ BJ SJ SJ"));
-    record.count = 3;  // one joker was played; its code is still in slot 3
+    record.count = 3; // one joker was played; its code is still in slot 3
     EXPECT_FALSE(HoldsJokerBomb(record));
 }
 
 TEST(IsCardInHand, LooksOnlyAtTheHeldSlots)
 {
-    PlayerRecord record = RecordOf(CardsFrom("5H 4D 3C"));  // controls 10, 11, 12
+    PlayerRecord record = RecordOf(CardsFrom("5H 4D 3C")); // controls 10, 11, 12
     EXPECT_TRUE(IsCardInHand(record, 12));
     EXPECT_FALSE(IsCardInHand(record, 13));
     record.count = 2;
     EXPECT_FALSE(IsCardInHand(record, 12));
-    record.count = 500;  // a broken count reads no further than slot 32
+    record.count = 500; // a broken count reads no further than slot 32
     EXPECT_FALSE(IsCardInHand(record, 7));
     record.count = -1;
     EXPECT_FALSE(IsCardInHand(record, 10));
@@ -126,7 +126,7 @@ TEST(HandLayout, FanIsCentredOnItsAnchor)
 TEST(HandLayout, SideRowsStayOnScreenAndKeepTheirOffsets)
 {
     // A 33-card row would start left of the edge: the anchor moves to the half width, rounded.
-    EXPECT_DOUBLE_EQ(ArrangeHandAnchorX(1, 100, 33, 1.0), 362.0);  // (3.63 + 0.39) * 90 = 361.8
+    EXPECT_DOUBLE_EQ(ArrangeHandAnchorX(1, 100, 33, 1.0), 362.0); // (3.63 + 0.39) * 90 = 361.8
     EXPECT_DOUBLE_EQ(ArrangeHandAnchorX(2, 100, 33, 1.0), 100.0);
     EXPECT_DOUBLE_EQ(ArrangeHandAnchorX(3, 900, 33, 1.0), 900.0);
     EXPECT_DOUBLE_EQ(ArrangeHandLeft(3, 900, 5, 1, 0, 1.0), 900 - FanHalfWidth(5) + 0.22 * 80 + 100);
@@ -166,9 +166,9 @@ TEST(HandLayout, SpaceSideHandLaysRowsOfEleven)
 TEST(HandLayout, RaisedCardsSitAFifthOfTheirHeightAboveTheRestLine)
 {
     EXPECT_EQ(RestingTop(1.0), 565);
-    EXPECT_EQ(RestingTop(0.78125), 441);  // 441.40625 truncated
+    EXPECT_EQ(RestingTop(0.78125), 441); // 441.40625 truncated
     EXPECT_DOUBLE_EQ(RaisedTop(565, 120), 541.0);
 }
 
-}  // namespace
-}  // namespace qfpy::rules
+} // namespace
+} // namespace qfpy::rules

@@ -41,8 +41,8 @@ std::vector<CardCode> Deck()
 }
 
 struct Deal {
-    std::vector<CardCode> local;   // 25 cards, or 33 for a landlord
-    std::vector<CardCode> others;  // every card the other three hold
+    std::vector<CardCode> local; // 25 cards, or 33 for a landlord
+    std::vector<CardCode> others; // every card the other three hold
 };
 
 Deal DealFrom(std::mt19937& rng)
@@ -51,8 +51,7 @@ Deal DealFrom(std::mt19937& rng)
     std::shuffle(deck.begin(), deck.end(), rng);
     const bool landlord = rng() % 2 == 0;
     const auto localSize = landlord ? kMaxHandCards : kDealtCards;
-    Deal deal{{deck.begin(), deck.begin() + localSize},
-              {deck.begin() + localSize, deck.end()}};
+    Deal deal{{deck.begin(), deck.begin() + localSize}, {deck.begin() + localSize, deck.end()}};
     SortHand(deal.local);
     SortHand(deal.others);
     return deal;
@@ -80,7 +79,8 @@ std::vector<CardCode> RandomShape(const std::vector<CardCode>& hand, std::mt1993
     bool ok = true;
     const auto run = [&](int length, int per) {
         const int top = pick(kLowestRank + length - 1, kHighestRunRank);
-        for (int r = top; r > top - length && ok; --r) ok = TakeRank(hand, r, per, out);
+        for (int r = top; r > top - length && ok; --r)
+            ok = TakeRank(hand, r, per, out);
     };
     switch (pick(1, 9)) {
     case 1:
@@ -99,13 +99,14 @@ std::vector<CardCode> RandomShape(const std::vector<CardCode>& hand, std::mt1993
         run(pick(2, 3), 3);
         break;
     case 6:
-        ok = TakeRank(hand, pick(kLowestRank, kRankTwo), 3, out) &&
-             TakeRank(hand, pick(kLowestRank, kHighestRank), 2, out);
+        ok = TakeRank(hand, pick(kLowestRank, kRankTwo), 3, out)
+            && TakeRank(hand, pick(kLowestRank, kHighestRank), 2, out);
         break;
     case 7: {
         const int t = pick(2, 3);
         run(t, 3);
-        for (int i = 0; i < t && ok; ++i) ok = TakeRank(hand, pick(kLowestRank, kHighestRank), 2, out);
+        for (int i = 0; i < t && ok; ++i)
+            ok = TakeRank(hand, pick(kLowestRank, kHighestRank), 2, out);
         break;
     }
     case 8: {
@@ -126,17 +127,21 @@ std::vector<CardCode> RandomShape(const std::vector<CardCode>& hand, std::mt1993
         ok = TakeRank(hand, kRankBigJoker, 2, out) && TakeRank(hand, kRankSmallJoker, 2, out);
         break;
     }
-    if (!ok) return {};
+    if (!ok)
+        return {};
     SortHand(out);
     return out;
 }
 
-bool ContainsJoker(std::span<const CardCode> cards) { return std::any_of(cards.begin(), cards.end(), IsJoker); }
+bool ContainsJoker(std::span<const CardCode> cards)
+{
+    return std::any_of(cards.begin(), cards.end(), IsJoker);
+}
 
 // Every proposal is made of distinct cards of the hand and, classified as the player would
 // raise it, is a play that may be made now. The two known exceptions are let through.
 void CheckProposals(const std::vector<CardCode>& hand, const HintList& hints, const LastPlayRecord& last,
-                    std::array<int, kPlayTypeCount>& labelsSeen)
+    std::array<int, kPlayTypeCount>& labelsSeen)
 {
     const bool jokerBomb = HoldsJokerBomb(hand);
     ASSERT_LE(hints.HintCount, kMaxHintOptions);
@@ -146,14 +151,15 @@ void CheckProposals(const std::vector<CardCode>& hand, const HintList& hints, co
         std::vector<CardCode> raised(option.Cards().begin(), option.Cards().end());
         const std::set<CardCode> distinct(raised.begin(), raised.end());
         ASSERT_EQ(distinct.size(), raised.size());
-        for (const CardCode c : raised) ASSERT_NE(std::find(hand.begin(), hand.end(), c), hand.end());
+        for (const CardCode c : raised)
+            ASSERT_NE(std::find(hand.begin(), hand.end(), c), hand.end());
 
         // The hint raises hand slots; the submission collects them in hand order.
         SortHand(raised);
         const PlayType type = ClassifyPlay(raised, jokerBomb);
-        if (type == PlayType::Invalid && option.type == PlayType::TripleWithPair && jokerBomb &&
-            ContainsJoker(option.Cards())) {
-            continue;  // a joker-pair wing while the four jokers are kept
+        if (type == PlayType::Invalid && option.type == PlayType::TripleWithPair && jokerBomb
+            && ContainsJoker(option.Cards())) {
+            continue; // a joker-pair wing while the four jokers are kept
         }
         if (option.type == PlayType::TripleRunWithPairs) {
             // pairs that happen to run make it an 8, which beats the 7 all the same
@@ -183,7 +189,8 @@ TEST(HintProperty, EveryProposalOfRandomDealsMayBePlayed)
             std::vector<CardCode> lastCards = RandomShape(deal.others, rng);
             // Pooled cards: played by someone who did not keep all four jokers.
             const PlayType lastType = ClassifyPlay(lastCards, false);
-            if (lastType == PlayType::Invalid) continue;
+            if (lastType == PlayType::Invalid)
+                continue;
             ++lastTypesSeen[static_cast<std::size_t>(lastType)];
             LastPlayRecord last;
             last.Record(lastType, lastCards);
@@ -191,7 +198,8 @@ TEST(HintProperty, EveryProposalOfRandomDealsMayBePlayed)
             ComputeFollowHints(deal.local, last.LastPlayType, last.Cards(), hints);
             SCOPED_TRACE("last " + CardsText(lastCards));
             CheckProposals(deal.local, hints, last, labelsSeen);
-            if (::testing::Test::HasFatalFailure()) return;
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
     }
     // The deals must have reached every kind of play, or the property says little.
@@ -223,7 +231,8 @@ TEST(RulesProperty, ArbitraryCodesNeverLeaveTheirBounds)
     std::mt19937 rng(20240613);
     const auto anyCode = [&] {
         // Mostly plausible cards so that some combinations form; now and then any 32 bits.
-        if (rng() % 8 == 0) return static_cast<CardCode>(rng());
+        if (rng() % 8 == 0)
+            return static_cast<CardCode>(rng());
         const int rank = std::uniform_int_distribution<int>(1, 19)(rng);
         const int suit = std::uniform_int_distribution<int>(0, 15)(rng) % 5 == 0 ? 1 << (rng() % 4) : rng() % 16;
         return MakeCard(rank, suit, static_cast<int>(rng() % 256));
@@ -256,5 +265,5 @@ TEST(RulesProperty, ArbitraryCodesNeverLeaveTheirBounds)
     }
 }
 
-}  // namespace
-}  // namespace qfpy::rules
+} // namespace
+} // namespace qfpy::rules

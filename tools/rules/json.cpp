@@ -1,13 +1,15 @@
 #include "json.h"
 
-
 namespace qfpy::rules_tool {
 
 namespace {
 
 class Parser {
 public:
-    explicit Parser(std::string_view line) : m_line(line) {}
+    explicit Parser(std::string_view line)
+        : m_line(line)
+    {
+    }
 
     std::optional<JsonValue> Document(JsonError& error)
     {
@@ -33,8 +35,8 @@ private:
 
     void SkipSpace()
     {
-        while (m_at < m_line.size() &&
-               (m_line[m_at] == ' ' || m_line[m_at] == '\t' || m_line[m_at] == '\r' || m_line[m_at] == '\n')) {
+        while (m_at < m_line.size()
+            && (m_line[m_at] == ' ' || m_line[m_at] == '\t' || m_line[m_at] == '\r' || m_line[m_at] == '\n')) {
             ++m_at;
         }
     }
@@ -178,9 +180,12 @@ private:
 
     static int HexDigit(char c)
     {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     }
 
@@ -200,7 +205,7 @@ private:
 
     bool String(std::string& out)
     {
-        ++m_at;  // opening quote
+        ++m_at; // opening quote
         while (m_at < m_line.size()) {
             const char c = m_line[m_at++];
             if (c == '"') {
@@ -218,14 +223,30 @@ private:
             }
             const char e = m_line[m_at++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 constexpr std::size_t kHexDigits = 4;
                 if (m_line.size() - m_at < kHexDigits) {
@@ -258,7 +279,7 @@ private:
     std::string m_message;
 };
 
-}  // namespace
+} // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const
 {
@@ -295,4 +316,4 @@ std::string QuoteJson(std::string_view text)
     return out + "\"";
 }
 
-}  // namespace qfpy::rules_tool
+} // namespace qfpy::rules_tool

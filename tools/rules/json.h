@@ -19,8 +19,8 @@ struct JsonValue {
     bool boolean = false;
     std::int64_t integer = 0;
     std::string text;
-    std::vector<JsonValue> items;                            // Array
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object, in line order
+    std::vector<JsonValue> items; // Array
+    std::vector<std::pair<std::string, JsonValue>> members; // Object, in line order
 
     const JsonValue* Find(std::string_view key) const;
 };
@@ -38,4 +38,4 @@ std::optional<JsonValue> ParseJson(std::string_view line, JsonError& error);
 // Writes `text` as a JSON string literal.
 std::string QuoteJson(std::string_view text);
 
-}  // namespace qfpy::rules_tool
+} // namespace qfpy::rules_tool

@@ -13,8 +13,7 @@ int main()
     bool tooLong = false;
     bool pending = false;
     const auto answer = [&] {
-        std::cout << (tooLong ? qfpy::rules_tool::LineTooLongAnswer() : qfpy::rules_tool::HandleRequest(line))
-                  << '\n'
+        std::cout << (tooLong ? qfpy::rules_tool::LineTooLongAnswer() : qfpy::rules_tool::HandleRequest(line)) << '\n'
                   << std::flush;
         line.clear();
         tooLong = false;
@@ -35,7 +34,7 @@ int main()
         }
     }
     if (pending) {
-        answer();  // a last line without its newline
+        answer(); // a last line without its newline
     }
     return 0;
 }

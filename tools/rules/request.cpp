@@ -31,7 +31,10 @@ struct Play {
     Cards cards;
 };
 
-std::string ErrorAnswer(std::string_view message) { return "{\"error\":" + QuoteJson(message) + "}"; }
+std::string ErrorAnswer(std::string_view message)
+{
+    return "{\"error\":" + QuoteJson(message) + "}";
+}
 
 const JsonValue& Member(const JsonValue& object, std::string_view key)
 {
@@ -81,8 +84,8 @@ Play PlayFrom(const JsonValue& value, std::string_view name)
     }
     OnlyKeys(value, {"type", "cards"}, name);
     const JsonValue& type = Member(value, "type");
-    if (type.kind != JsonValue::Kind::Integer || !rules::IsPlayTypeCode(static_cast<int>(type.integer)) ||
-        type.integer != static_cast<int>(type.integer)) {
+    if (type.kind != JsonValue::Kind::Integer || !rules::IsPlayTypeCode(static_cast<int>(type.integer))
+        || type.integer != static_cast<int>(type.integer)) {
         throw Failure{"\"" + std::string(name) + "\": type must be a whole number 0..14"};
     }
     return Play{static_cast<PlayType>(type.integer), CardList(Member(value, "cards"), name)};
@@ -155,9 +158,12 @@ std::string Hints(const JsonValue& request)
     return out + "]}";
 }
 
-}  // namespace
+} // namespace
 
-std::string LineTooLongAnswer() { return ErrorAnswer("line longer than 65536 bytes"); }
+std::string LineTooLongAnswer()
+{
+    return ErrorAnswer("line longer than 65536 bytes");
+}
 
 std::string HandleRequest(std::string_view line)
 {
@@ -177,13 +183,16 @@ std::string HandleRequest(std::string_view line)
         if (op.kind != JsonValue::Kind::String) {
             throw Failure{"\"op\" must be a string"};
         }
-        if (op.text == "classify") return Classify(*request);
-        if (op.text == "beats") return Beats(*request);
-        if (op.text == "hints") return Hints(*request);
+        if (op.text == "classify")
+            return Classify(*request);
+        if (op.text == "beats")
+            return Beats(*request);
+        if (op.text == "hints")
+            return Hints(*request);
         throw Failure{"unknown op \"" + op.text + "\": classify, beats or hints"};
     } catch (const Failure& failure) {
         return ErrorAnswer(failure.message);
     }
 }
 
-}  // namespace qfpy::rules_tool
+} // namespace qfpy::rules_tool

@@ -20,4 +20,4 @@ std::string HandleRequest(std::string_view line);
 // The answer to a line longer than kMaxLineBytes, which the reader drops as it goes.
 std::string LineTooLongAnswer();
 
-}  // namespace qfpy::rules_tool
+} // namespace qfpy::rules_tool
