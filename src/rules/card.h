@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace qfpy::rules {
@@ -36,6 +38,13 @@ inline constexpr int kDealtCards = 25;
 inline constexpr int kBottomCards = 8;
 inline constexpr int kMaxHandCards = kDealtCards + kBottomCards;
 inline constexpr int kMaxPlayCards = kMaxHandCards;
+
+// A count field read as a length within a buffer of `capacity`: the fields are plain public
+// values, so a broken one must still not reach past the buffer.
+constexpr std::size_t BoundedCount(long long count, std::size_t capacity)
+{
+    return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), capacity);
+}
 
 inline constexpr unsigned kSuitMask = 0x0Fu;
 inline constexpr unsigned kRankShift = 8;

@@ -52,7 +52,10 @@ struct CurrentPlay {
     std::uint8_t count = 0;
     std::array<CardCode, kMaxPlayCards> cards{};
 
-    std::span<const CardCode> Cards() const { return std::span<const CardCode>(cards).first(count); }
+    std::span<const CardCode> Cards() const
+    {
+        return std::span<const CardCode>(cards).first(BoundedCount(count, cards.size()));
+    }
 };
 
 // `cards` is a selection in hand order; on success it is reordered in place into key order (the

@@ -16,7 +16,10 @@ struct LastPlayRecord {
     // Key card first, each Rank * 256 + SuitBit: card ids are not kept.
     std::array<CardCode, kMaxPlayCards> LastPlayCards{};
 
-    std::span<const CardCode> Cards() const { return std::span<const CardCode>(LastPlayCards).first(LastPlayCount); }
+    std::span<const CardCode> Cards() const
+    {
+        return std::span<const CardCode>(LastPlayCards).first(BoundedCount(LastPlayCount, LastPlayCards.size()));
+    }
 
     // A play sent by the local player or reported by the server, cards in key order. More than
     // 33 cards are cut to 33 (the dispatcher refuses such packets before they get here).

@@ -18,7 +18,10 @@ struct HintOption {
     std::uint8_t size = 0;
     std::array<CardCode, kMaxPlayCards> cards{};
 
-    std::span<const CardCode> Cards() const { return std::span<const CardCode>(cards).first(size); }
+    std::span<const CardCode> Cards() const
+    {
+        return std::span<const CardCode>(cards).first(BoundedCount(size, cards.size()));
+    }
 };
 
 inline constexpr int kMaxHintOptions = 30;
@@ -36,7 +39,7 @@ struct HintList {
 
     std::span<const HintOption> Options() const
     {
-        return std::span<const HintOption>(HintOptions).first(static_cast<std::size_t>(HintCount));
+        return std::span<const HintOption>(HintOptions).first(BoundedCount(HintCount, HintOptions.size()));
     }
     void Reset()
     {

@@ -207,6 +207,22 @@ TEST(ComputeFollowHints, MeaninglessLastPlaysAddNothing)
     EXPECT_EQ(Describe(hints), (Hints{"TripleRunWithPairs: A A A K K K 5 5 3 3"}));
 }
 
+TEST(ComputeHints, BrokenCountsNeverReachPastTheirBuffers)
+{
+    // The record fields are plain values another module writes; the views clamp them.
+    LastPlayRecord last;
+    last.Record(PlayType::Single, HandFrom("4"));
+    last.LastPlayCount = 200;
+    EXPECT_EQ(last.Cards().size(), static_cast<std::size_t>(kMaxPlayCards));
+    HintList hints;
+    hints.HintCount = -3;
+    EXPECT_TRUE(hints.Options().empty());
+    hints.HintCount = 99;
+    hints.HintOptions[0].size = 250;
+    EXPECT_EQ(hints.Options().size(), static_cast<std::size_t>(kMaxHintOptions));
+    EXPECT_EQ(hints.Options()[0].Cards().size(), static_cast<std::size_t>(kMaxPlayCards));
+}
+
 TEST(ComputeHints, RecordFormsReadTheHeldSlots)
 {
     PlayerRecord local;
