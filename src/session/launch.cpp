@@ -120,8 +120,8 @@ std::optional<std::string> StoreField(LaunchFields& fields, std::size_t number, 
         fields.LocationText = std::string(text);
         return std::nullopt;
     case 6: {
-        const auto value = ParseWholeNumber(text, std::numeric_limits<std::int16_t>::min(),
-                                            std::numeric_limits<std::int16_t>::max());
+        const auto value = ParseWholeNumber(
+            text, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
         if (!value)
             return std::string("ProxyType is not a 16-bit number");
         fields.ProxyType = static_cast<std::int16_t>(*value);
@@ -150,7 +150,7 @@ std::optional<std::string> StoreField(LaunchFields& fields, std::size_t number, 
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string JoinLaunchArguments(int argc, const char* const* argv)
 {
@@ -223,4 +223,4 @@ wire::Packet BuildLoginPacket(const LaunchFields& fields)
     return packet;
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

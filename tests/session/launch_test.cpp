@@ -14,8 +14,8 @@ namespace {
 // A direct connection's line; `replace` maps field numbers (1-13) to other text.
 std::string Line(const std::map<int, std::string>& replace = {})
 {
-    std::vector<std::string> fields = {"player01", "K3Y-abc", "10.0.0.5", "7000",  "北京",    "0",  "",
-                                       "1080",     "",        "",         "0",     "MyHall", "MyTable"};
+    std::vector<std::string> fields
+        = {"player01", "K3Y-abc", "10.0.0.5", "7000", "北京", "0", "", "1080", "", "", "0", "MyHall", "MyTable"};
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto it = replace.find(static_cast<int>(i + 1));
@@ -53,36 +53,35 @@ TEST(ParseLaunchLine, PlayerLinesGiveTheirFields)
     const struct {
         const char* name;
         std::string line;
-        std::function<void(LaunchFields&)> edit;  // from LineFields()
+        std::function<void(LaunchFields&)> edit; // from LineFields()
     } cases[] = {
         {"13 fields each ended by $", Line(), [](LaunchFields&) {}},
         {"surrounding spaces are trimmed", "   " + Line() + "  ", [](LaunchFields&) {}},
         {"text after the 13th $ is ignored", Line() + "extra$more$", [](LaunchFields&) {}},
         {"a port above 32767", Line({{4, "40000"}}), [](LaunchFields& f) { f.ServerPort = 40000; }},
         {"lowest and highest ports", Line({{4, "1"}, {8, "65535"}}),
-         [](LaunchFields& f) { f.ServerPort = 1, f.ProxyPort = 65535; }},
+            [](LaunchFields& f) { f.ServerPort = 1, f.ProxyPort = 65535; }},
         {"spaces around a number", Line({{4, " 7001 "}}), [](LaunchFields& f) { f.ServerPort = 7001; }},
-        {"socks5 with user and password",
-         Line({{6, "5"}, {7, "proxy.lan"}, {9, "alice"}, {10, "密码 pw"}}),
-         [](LaunchFields& f) {
-             f.ProxyType = 5, f.ProxyHost = "proxy.lan", f.ProxyUser = "alice", f.ProxyPassword = "密码 pw";
-         }},
+        {"socks5 with user and password", Line({{6, "5"}, {7, "proxy.lan"}, {9, "alice"}, {10, "密码 pw"}}),
+            [](LaunchFields& f) {
+                f.ProxyType = 5, f.ProxyHost = "proxy.lan", f.ProxyUser = "alice", f.ProxyPassword = "密码 pw";
+            }},
         {"any 16-bit proxy type is read", Line({{6, "-3"}}), [](LaunchFields& f) { f.ProxyType = -3; }},
         {"account of 16, key of 228, credentials of 255 bytes",
-         Line({{1, Repeat("a", 16)}, {2, Repeat("k", 228)}, {9, Repeat("u", 255)}, {10, Repeat("码", 127) + "p"}}),
-         [](LaunchFields& f) {
-             f.AccountName = Repeat("a", 16), f.LoginKey = Repeat("k", 228), f.ProxyUser = Repeat("u", 255);
-             f.ProxyPassword = Repeat("码", 127) + "p";
-         }},
+            Line({{1, Repeat("a", 16)}, {2, Repeat("k", 228)}, {9, Repeat("u", 255)}, {10, Repeat("码", 127) + "p"}}),
+            [](LaunchFields& f) {
+                f.AccountName = Repeat("a", 16), f.LoginKey = Repeat("k", 228), f.ProxyUser = Repeat("u", 255);
+                f.ProxyPassword = Repeat("码", 127) + "p";
+            }},
         {"empty fields stay empty", Line({{1, ""}, {2, ""}, {3, ""}, {5, ""}}),
-         [](LaunchFields& f) { f.AccountName = f.LoginKey = f.ServerHost = f.LocationText = ""; }},
+            [](LaunchFields& f) { f.AccountName = f.LoginKey = f.ServerHost = f.LocationText = ""; }},
         // Custom hall flag: a leading number that equals 1 keeps fields 12 and 13.
         {"custom flag 1", Line({{11, "1"}}),
-         [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
+            [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
         {"custom flag 1.0", Line({{11, "1.0"}}),
-         [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
+            [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
         {"custom flag 1 then text", Line({{11, " 1abc"}}),
-         [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
+            [](LaunchFields& f) { f.CustomHallFlag = 1, f.HallWindowTitle = "MyHall", f.WindowCaption = "MyTable"; }},
         {"custom flag 2", Line({{11, "2"}}), [](LaunchFields& f) { f.CustomHallFlag = 2; }},
         {"custom flag 1.5", Line({{11, "1.5"}}), [](LaunchFields& f) { f.CustomHallFlag = 1.5; }},
         {"custom flag 10", Line({{11, "10"}}), [](LaunchFields& f) { f.CustomHallFlag = 10; }},
@@ -105,7 +104,7 @@ TEST(ParseLaunchLine, MalformedLinesFail)
     const struct {
         const char* name;
         std::string line;
-        const char* reason;  // a part of the reason
+        const char* reason; // a part of the reason
     } cases[] = {
         {"12 fields", "a$k$h$1$l$0$p$1$u$w$0$t$", "too few fields"},
         {"one field", "a$", "too few fields"},
@@ -169,16 +168,15 @@ TEST(ParseLaunchLine, SpectatorLineTakesTheSeatIdAndDefaults)
     want.LocationText = "上海";
     want.HallWindowTitle = "松风山居";
     want.WindowCaption = "qfpy";
-    EXPECT_EQ(result.fields, want);  // direct connection, no proxy, no custom hall
+    EXPECT_EQ(result.fields, want); // direct connection, no proxy, no custom hall
 }
 
 TEST(ParseLaunchLine, ReasonsNeverCarryTheSecrets)
 {
     const std::string key = "SECRETKEY";
     const std::string password = "hunter2pw" + Repeat("x", 250);
-    for (const std::string& line :
-         {Line({{2, key}, {10, password}}), Line({{2, key + Repeat("k", 228)}}), Line({{2, key}, {8, key}}),
-          "a$" + key + "$h$7000$l$" + key}) {
+    for (const std::string& line : {Line({{2, key}, {10, password}}), Line({{2, key + Repeat("k", 228)}}),
+             Line({{2, key}, {8, key}}), "a$" + key + "$h$7000$l$" + key}) {
         const LaunchResult result = ParseLaunchLine(line);
         ASSERT_EQ(result.outcome, LaunchOutcome::Failed);
         EXPECT_EQ(result.reason.find("SECRET"), std::string::npos) << result.reason;
@@ -239,5 +237,5 @@ TEST(BuildLoginPacket, RefusesFieldsThatDoNotFit)
     EXPECT_THROW(BuildLoginPacket(fields), std::invalid_argument);
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session

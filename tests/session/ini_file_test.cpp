@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "session/ini_file.h"
+#include "wire/gbk.h"
+
+namespace qfpy::session {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder per test, removed afterwards.
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "qfpy-ini-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ini.SetPath(folder.string(), "info.lz");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path File() const { return folder / "info.lz"; }
+
+    void WriteFile(const Bytes& bytes) const
+    {
+        std::ofstream out(File(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    Bytes ReadFile() const
+    {
+        std::ifstream in(File(), std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder;
+    IniFile ini;
+};
+
+// Builds file bytes: ASCII and UTF-8 text in GBK, raw bytes as they are.
+struct FileBytes {
+    Bytes bytes;
+    FileBytes& Text(std::string_view utf8)
+    {
+        const Bytes gbk = wire::Utf8ToGbk(utf8);
+        bytes.insert(bytes.end(), gbk.begin(), gbk.end());
+        return *this;
+    }
+    FileBytes& Raw(const Bytes& raw)
+    {
+        bytes.insert(bytes.end(), raw.begin(), raw.end());
+        return *this;
+    }
+};
+
+// Two-byte GBK characters whose trail byte is "[", "\" and "]".
+const Bytes kTrailOpen = {0x81, 0x5B};
+const Bytes kTrailBackslash = {0x81, 0x5C};
+const Bytes kTrailClose = {0x81, 0x5D};
+std::string Utf8(const Bytes& gbk)
+{
+    return wire::GbkToUtf8(gbk);
+}
+
+// A file as a Windows program leaves it: CRLF, comments, odd spacing, GBK text, names in other
+// cases, and no line end after the last line.
+Bytes WindowsFile()
+{
+    return FileBytes{}
+        .Text("; 快捷短语\r\n")
+        .Text("orphan=before any section\r\n")
+        .Text("[Phrase1]\r\n")
+        .Text("num = 2\r\n")
+        .Text("  1=  你好，请出牌 \r\n")
+        .Text("; 注释\r\n")
+        .Text("2=\t\"  quoted  \"\r\n")
+        .Text("2=second of the same name\r\n")
+        .Text("no equals sign here\r\n")
+        .Text("\r\n")
+        .Text("  [ PHRASE2 ] trailing\r\n")
+        .Text("NUM=1\r\n")
+        .Text("Key")
+        .Raw(kTrailClose)
+        .Text("=")
+        .Raw(kTrailOpen)
+        .Text(" value\r\n")
+        .Text("[")
+        .Raw(kTrailBackslash)
+        .Text("]\r\n")
+        .Text("k=v")
+        .bytes;
+}
+
+TEST_F(IniFileTest, ReadsAFileWrittenOnWindows)
+{
+    WriteFile(WindowsFile());
+    const struct {
+        std::string section;
+        std::string key;
+        std::string want;
+    } cases[] = {
+        {"Phrase1", "num", "2"},
+        {"phrase1", "NUM", "2"},
+        {"Phrase1", "1", "你好，请出牌"},
+        {"Phrase1", "2", "quoted"}, // enclosing quotes go, then the blanks inside them
+        {" PHRASE1 ", " 1 ", "你好，请出牌"},
+        {"Phrase2", "num", "1"},
+        {"phrase2", "key" + Utf8(kTrailClose), Utf8(kTrailOpen) + " value"},
+        {Utf8(kTrailBackslash), "K", "v"},
+        {"Phrase1", "no equals sign here", ""},
+        {"Phrase1", "; 注释", ""},
+        {"", "orphan", ""},
+        {"Phrase1", "Key" + Utf8(kTrailClose), ""}, // belongs to another section
+        {"Phrase3", "num", ""},
+        {"Phrase2", "missing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section + " / " + c.key);
+        EXPECT_EQ(ini.GetIniKey(c.section, c.key), c.want);
+    }
+}
+
+TEST_F(IniFileTest, RewriteChangesOnlyItsLinesAndKeepsCrLfAndComments)
+{
+    WriteFile(WindowsFile());
+    ini.WriteIniKey("PHRASE1", "NUM", "3");
+    ini.WriteIniKey("Phrase2", "新", "值");
+    ini.WriteIniKey(Utf8(kTrailBackslash), "k2", "x");
+    ini.WriteIniKey("Phrase3", "num", "0");
+    const Bytes want = FileBytes{}
+                           .Text("; 快捷短语\r\n")
+                           .Text("orphan=before any section\r\n")
+                           .Text("[Phrase1]\r\n")
+                           .Text("num=3\r\n") // the file's spelling of the key
+                           .Text("  1=  你好，请出牌 \r\n")
+                           .Text("; 注释\r\n")
+                           .Text("2=\t\"  quoted  \"\r\n")
+                           .Text("2=second of the same name\r\n")
+                           .Text("no equals sign here\r\n")
+                           .Text("\r\n")
+                           .Text("  [ PHRASE2 ] trailing\r\n")
+                           .Text("NUM=1\r\n")
+                           .Text("Key")
+                           .Raw(kTrailClose)
+                           .Text("=")
+                           .Raw(kTrailOpen)
+                           .Text(" value\r\n")
+                           .Text("新=值\r\n")
+                           .Text("[")
+                           .Raw(kTrailBackslash)
+                           .Text("]\r\n")
+                           .Text("k=v\r\n")
+                           .Text("k2=x\r\n")
+                           .Text("\r\n")
+                           .Text("[Phrase3]\r\n")
+                           .Text("num=0\r\n")
+                           .bytes;
+    EXPECT_EQ(ReadFile(), want);
+    EXPECT_EQ(ini.GetIniKey("phrase2", "新"), "值");
+}
+
+TEST_F(IniFileTest, NewFileIsGbkWithCrLfAndLfFileStaysLf)
+{
+    ini.WriteIniKey("记录", "玩家", "青枫 ");
+    ini.WriteIniKey("记录", "count", "1");
+    EXPECT_EQ(ReadFile(), FileBytes{}.Text("[记录]\r\n玩家=青枫 \r\ncount=1\r\n").bytes);
+
+    WriteFile(FileBytes{}.Text("[a]\nx=1\n").bytes);
+    ini.WriteIniKey("a", "y", "2");
+    ini.WriteIniKey("b", "z", "3");
+    EXPECT_EQ(ReadFile(), FileBytes{}.Text("[a]\nx=1\ny=2\n\n[b]\nz=3\n").bytes);
+}
+
+TEST_F(IniFileTest, RoundTripsAndDeletes)
+{
+    ini.WriteIniKey("Hero", "牌局1", "地主 赢 +30");
+    ini.WriteIniKey("Hero", "牌局2", "农民 输 -10");
+    ini.WriteIniKey("Other", "牌局1", "kept");
+    ini.WriteIniKey("Hero", "牌局1", "  replaced  "); // blanks around a value are not read back
+    EXPECT_EQ(ini.GetIniKey("Hero", "牌局1"), "replaced");
+    EXPECT_EQ(ini.GetIniKey("hero", "牌局2"), "农民 输 -10");
+
+    ini.DelIniKey("HERO", "牌局1");
+    EXPECT_EQ(ini.GetIniKey("Hero", "牌局1"), "");
+    EXPECT_EQ(ini.GetIniKey("Hero", "牌局2"), "农民 输 -10");
+    EXPECT_EQ(ini.GetIniKey("Other", "牌局1"), "kept");
+
+    ini.DelIniSec("hero");
+    EXPECT_EQ(ini.GetIniKey("Hero", "牌局2"), "");
+    EXPECT_EQ(ini.GetIniKey("Other", "牌局1"), "kept");
+    EXPECT_EQ(ReadFile(), FileBytes{}.Text("[Other]\r\n牌局1=kept\r\n").bytes);
+}
+
+TEST_F(IniFileTest, DeletingASectionTakesItsCommentsAndEveryCopyOfIt)
+{
+    WriteFile(FileBytes{}.Text("[A]\r\na=1\r\n; about A\r\n[B]\r\nb=2\r\n[a]\r\na=3\r\n").bytes);
+    ini.DelIniSec("a");
+    EXPECT_EQ(ReadFile(), FileBytes{}.Text("[B]\r\nb=2\r\n").bytes);
+}
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmptyAndDeletesCreateNothing)
+{
+    EXPECT_EQ(ini.GetIniKey("Phrase1", "num"), "");
+    ini.DelIniKey("Phrase1", "num");
+    ini.DelIniSec("Phrase1");
+    EXPECT_FALSE(fs::exists(File()));
+
+    ini.WriteIniKey("Phrase1", "num", "2");
+    EXPECT_EQ(ini.GetIniKey("Phrase2", "num"), "");
+    EXPECT_EQ(ini.GetIniKey("Phrase1", "count"), "");
+}
+
+TEST_F(IniFileTest, ValuesAreCutAt1023Characters)
+{
+    const struct {
+        const char* name;
+        std::string value;
+        std::string want;
+    } cases[] = {
+        {"1023 ascii", std::string(1023, 'a'), std::string(1023, 'a')},
+        {"1500 ascii", std::string(1500, 'b'), std::string(1023, 'b')},
+        {"1023 chinese",
+            [] {
+                std::string s;
+                for (int i = 0; i < 1023; ++i)
+                    s += "牌";
+                return s;
+            }(),
+            [] {
+                std::string s;
+                for (int i = 0; i < 1023; ++i)
+                    s += "牌";
+                return s;
+            }()},
+        {"1024 chinese",
+            [] {
+                std::string s = "x";
+                for (int i = 0; i < 1023; ++i)
+                    s += "牌";
+                return s;
+            }(),
+            [] {
+                std::string s = "x";
+                for (int i = 0; i < 1022; ++i)
+                    s += "牌";
+                return s;
+            }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ini.WriteIniKey("s", "k", c.value);
+        EXPECT_EQ(ini.GetIniKey("s", "k"), c.want);
+    }
+}
+
+TEST_F(IniFileTest, WritesNothingThatWouldBreakTheFile)
+{
+    ini.WriteIniKey("s", "k", "line1\r\n[evil]\r\nx=1");
+    EXPECT_EQ(ini.GetIniKey("s", "k"), "line1  [evil]  x=1");
+    EXPECT_EQ(ini.GetIniKey("evil", "x"), "");
+    ini.WriteIniKey("a]b", "k", "v");
+    ini.WriteIniKey("s", "a=b", "v");
+    ini.WriteIniKey("s", ";k", "v");
+    ini.WriteIniKey("s", "", "v");
+    ini.WriteIniKey("s", "\xF0\x9F\x98\x80", "v"); // no GBK code
+    EXPECT_EQ(ReadFile(), FileBytes{}.Text("[s]\r\nk=line1  [evil]  x=1\r\n").bytes);
+}
+
+TEST_F(IniFileTest, ReplacesTheFileWholeAndKeepsItsPermissions)
+{
+    ini.WriteIniKey("s", "k", "1");
+    ASSERT_EQ(::chmod(File().c_str(), 0600), 0);
+    // A temporary file left behind by a crashed writer with this process id.
+    std::ofstream(File().string() + "." + std::to_string(::getpid()) + ".tmp") << "stale";
+    ini.WriteIniKey("s", "k", "2");
+    EXPECT_EQ(ini.GetIniKey("s", "k"), "2");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"info.lz"});
+    EXPECT_EQ(fs::status(File()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A folder that does not exist: nothing happens, nothing escapes.
+    IniFile nowhere;
+    nowhere.SetPath((folder / "missing").string(), "chat.ini");
+    nowhere.WriteIniKey("s", "k", "v");
+    nowhere.DelIniKey("s", "k");
+    EXPECT_EQ(nowhere.GetIniKey("s", "k"), "");
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(IniFilePath, JoinsFolderAndNameWithOneBackslash)
+{
+    const struct {
+        const char* folder;
+        const char* fileName;
+        const char* want;
+    } cases[] = {
+        {"C:\\qfpy", "chat.ini", "C:\\qfpy\\chat.ini"},
+        {"C:\\qfpy\\", "chat.ini", "C:\\qfpy\\chat.ini"},
+        {"C:\\qfpy", "\\chat.ini", "C:\\qfpy\\chat.ini"},
+        {"C:\\qfpy\\\\", "\\\\chat.ini", "C:\\qfpy\\chat.ini"},
+        {"/opt/qfpy/bin", "info.lz", "/opt/qfpy/bin\\info.lz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        IniFile ini;
+        ini.SetPath(c.folder, c.fileName);
+        EXPECT_EQ(ini.INIFileName(), c.want);
+    }
+}
+
+TEST_F(IniFileTest, JoinedPathOpensOnThisSystem)
+{
+    ini.SetPath(folder.string() + "\\", "\\chat.ini");
+    ini.WriteIniKey("Phrase1", "num", "1");
+    EXPECT_TRUE(fs::exists(folder / "chat.ini"));
+    classIniFile same;
+    same.SetINIFileName(folder.string() + "\\chat.ini");
+    EXPECT_EQ(same.GetIniKey("Phrase1", "num"), "1");
+}
+
+} // namespace
+} // namespace qfpy::session
