@@ -8,7 +8,7 @@ namespace qfpy::session {
 namespace {
 
 constexpr std::uint8_t kSocksVersion = 5;
-constexpr std::uint8_t kAuthVersion = 1;  // RFC 1929 sub-negotiation
+constexpr std::uint8_t kAuthVersion = 1; // RFC 1929 sub-negotiation
 constexpr std::uint8_t kMethodNone = 0;
 constexpr std::uint8_t kMethodUserPassword = 2;
 constexpr std::uint8_t kCommandConnect = 1;
@@ -20,10 +20,10 @@ enum class AddressType : std::uint8_t { IPv4 = 1, DomainName = 3, IPv6 = 4 };
 
 // CONNECT answer: version, reply, reserved, address type (byte 3), bound address, 2 port bytes.
 constexpr std::size_t kReplyTypeOffset = 3;
-constexpr std::size_t kReplyNameLengthOffset = 4;  // ATYP 3: length of the name that follows
+constexpr std::size_t kReplyNameLengthOffset = 4; // ATYP 3: length of the name that follows
 constexpr std::size_t kReplyHeadSize = 4;
 constexpr std::size_t kReplyPortSize = 2;
-constexpr std::size_t kMaxField = 255;  // one length byte
+constexpr std::size_t kMaxField = 255; // one length byte
 
 const std::string kMethodRefused = "请求代理失败！";
 const std::string kAuthRefused = "代理服务器用户验证失败！";
@@ -56,7 +56,9 @@ bool ParseDottedIPv4(std::string_view text, std::array<std::uint8_t, 4>& address
 class RequestWriter {
 public:
     RequestWriter(std::uint8_t* bytes, std::size_t capacity, std::size_t& size)
-        : m_bytes(bytes), m_capacity(capacity), m_size(size)
+        : m_bytes(bytes)
+        , m_capacity(capacity)
+        , m_size(size)
     {
     }
 
@@ -81,9 +83,8 @@ public:
             } else {
                 // Skip the continuation bytes that belong to this lead byte.
                 const std::size_t follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-                for (std::size_t k = 0; k < follow && i < utf8.size()
-                     && (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80;
-                     ++k)
+                for (std::size_t k = 0;
+                     k < follow && i < utf8.size() && (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80; ++k)
                     ++i;
                 Put(0);
             }
@@ -99,10 +100,11 @@ private:
     std::size_t& m_size;
 };
 
-}  // namespace
+} // namespace
 
 ProxyHandshake::ProxyHandshake(platform::Platform& platform, Hooks hooks)
-    : m_platform(platform), m_hooks(std::move(hooks))
+    : m_platform(platform)
+    , m_hooks(std::move(hooks))
 {
 }
 
@@ -141,13 +143,12 @@ void ProxyHandshake::Start(const ProxySettings& settings)
 
 void ProxyHandshake::OnBytes(std::span<const std::uint8_t> bytes)
 {
-    if (m_state != ProxyState::AwaitMethod && m_state != ProxyState::AwaitAuth
-        && m_state != ProxyState::AwaitConnect)
+    if (m_state != ProxyState::AwaitMethod && m_state != ProxyState::AwaitAuth && m_state != ProxyState::AwaitConnect)
         return;
     for (const std::uint8_t byte : bytes) {
         m_buffer.bytes[m_buffer.write] = byte;
         m_buffer.write = (m_buffer.write + 1) % kProxyBufferSize;
-        if (m_buffer.write == 0) {  // caught up with the read index, which stays at 0
+        if (m_buffer.write == 0) { // caught up with the read index, which stays at 0
             m_state = ProxyState::Idle;
             if (m_hooks.onOverflow)
                 m_hooks.onOverflow();
@@ -188,7 +189,7 @@ bool ProxyHandshake::BuildRequest(Request& request) const
     switch (m_state) {
     case ProxyState::SendGreeting:
         out.Put(kSocksVersion);
-        out.Put(2);  // two methods offered
+        out.Put(2); // two methods offered
         out.Put(kMethodNone);
         out.Put(kMethodUserPassword);
         return true;
@@ -229,7 +230,7 @@ void ProxyHandshake::ReplyStep()
     const std::size_t have = m_buffer.write;
     const auto& b = m_buffer.bytes;
     if (have < 2)
-        return;  // the two bytes every answer is judged by are not all here yet
+        return; // the two bytes every answer is judged by are not all here yet
     switch (m_state) {
     case ProxyState::AwaitMethod:
         if (b[0] == kSocksVersion && (b[1] == kMethodNone || b[1] == kMethodUserPassword)) {
@@ -304,4 +305,4 @@ void ProxyHandshake::Refuse(const std::string& message)
         m_hooks.onRefused(message);
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

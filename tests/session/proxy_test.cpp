@@ -37,19 +37,21 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 // arrival handler does.
 struct ProxyFixture {
     ProxyFixture()
-        : handshake(platform, {
-                                  .onProxyConnected = [this] { events.push_back("connected"); },
-                                  .onSucceeded =
-                                      [this](std::span<const std::uint8_t> bytes) {
-                                          events.push_back("succeeded");
-                                          gameBytes.insert(gameBytes.end(), bytes.begin(), bytes.end());
-                                      },
-                                  .onRefused = [this](const std::string& message) {
-                                      events.push_back("refused " + message);
-                                      linkAtRefusal = platform.peer.State();
-                                  },
-                                  .onOverflow = [this] { events.push_back("overflow"); },
-                              })
+        : handshake(platform,
+            {
+                .onProxyConnected = [this] { events.push_back("connected"); },
+                .onSucceeded =
+                    [this](std::span<const std::uint8_t> bytes) {
+                        events.push_back("succeeded");
+                        gameBytes.insert(gameBytes.end(), bytes.begin(), bytes.end());
+                    },
+                .onRefused =
+                    [this](const std::string& message) {
+                        events.push_back("refused " + message);
+                        linkAtRefusal = platform.peer.State();
+                    },
+                .onOverflow = [this] { events.push_back("overflow"); },
+            })
     {
         platform.peer.SetHandlers({.onData = [this](std::span<const std::uint8_t> bytes) {
             if (handshake.State() != ProxyState::Idle)
@@ -158,15 +160,12 @@ TEST(ProxyHandshake, ConnectRequestAddressesTheServerByNumberOrByName)
         {"IPv4", "10.0.0.5", 8000, {5, 1, 0, 1, 10, 0, 0, 5, 31, 64}},
         {"IPv4 edges", "255.0.1.200", 65535, {5, 1, 0, 1, 255, 0, 1, 200, 255, 255}},
         {"leading zeros", "010.000.0.1", 1, {5, 1, 0, 1, 10, 0, 0, 1, 0, 1}},
-        {"name", "game.example", 256, Concat({{5, 1, 0, 3, 12}, Bytes{'g', 'a', 'm', 'e', '.', 'e', 'x', 'a', 'm', 'p',
-                                                                      'l', 'e'},
-                                                 {1, 0}})},
-        {"number above 255 is a name", "256.0.0.1", 80, Concat({{5, 1, 0, 3, 9}, Bytes{'2', '5', '6', '.', '0', '.',
-                                                                                        '0', '.', '1'},
-                                                                  {0, 80}})},
+        {"name", "game.example", 256,
+            Concat({{5, 1, 0, 3, 12}, Bytes{'g', 'a', 'm', 'e', '.', 'e', 'x', 'a', 'm', 'p', 'l', 'e'}, {1, 0}})},
+        {"number above 255 is a name", "256.0.0.1", 80,
+            Concat({{5, 1, 0, 3, 9}, Bytes{'2', '5', '6', '.', '0', '.', '0', '.', '1'}, {0, 80}})},
         {"three parts is a name", "1.2.3", 80, {5, 1, 0, 3, 5, '1', '.', '2', '.', '3', 0, 80}},
-        {"five parts is a name", "1.2.3.4.5", 80,
-            {5, 1, 0, 3, 9, '1', '.', '2', '.', '3', '.', '4', '.', '5', 0, 80}},
+        {"five parts is a name", "1.2.3.4.5", 80, {5, 1, 0, 3, 9, '1', '.', '2', '.', '3', '.', '4', '.', '5', 0, 80}},
         {"trailing blank is a name", "1.2.3.4 ", 80, {5, 1, 0, 3, 8, '1', '.', '2', '.', '3', '.', '4', ' ', 0, 80}},
         {"longest name", std::string(255, 'h'), 80, Concat({{5, 1, 0, 3, 255}, Bytes(255, 'h'), {0, 80}})},
     };
@@ -188,7 +187,7 @@ TEST(ProxyHandshake, RefusalsCloseTheLinkAndNameTheStep)
         const char* name;
         std::vector<Bytes> reads;
         std::string message;
-        std::size_t writes;  // requests sent before the refusal
+        std::size_t writes; // requests sent before the refusal
     } cases[] = {
         {"no acceptable method", {{5, 0xFF}}, "请求代理失败！", 1},
         {"method 1 (GSSAPI) chosen", {{5, 1}}, "请求代理失败！", 1},
@@ -265,7 +264,7 @@ TEST(ProxyHandshake, MoreThan1023UnreadBytesOverflow)
 {
     const struct {
         const char* name;
-        std::size_t gameBytes;  // after a CONNECT answer sent as 4 bytes, then the rest in one read
+        std::size_t gameBytes; // after a CONNECT answer sent as 4 bytes, then the rest in one read
         const char* want;
     } cases[] = {
         {"fits", 1023 - kConnectOk.size(), "succeeded"},
@@ -320,7 +319,7 @@ TEST(ProxyHandshake, StartAgainBeginsAFreshHandshake)
 {
     ProxyFixture f;
     f.handshake.Start(f.settings);
-    f.Arrive({kMethodUserPassword, {1, 1}});  // refused
+    f.Arrive({kMethodUserPassword, {1, 1}}); // refused
     ASSERT_EQ(f.platform.peer.State(), LinkState::Closed);
     f.platform.peer.ClearWrites();
     f.events.clear();
@@ -347,5 +346,5 @@ TEST(ProxyHandshake, StartDuringTheConnectionWaitTakesOver)
     EXPECT_EQ(f.events, (std::vector<std::string>{"connected", "succeeded"}));
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session

@@ -61,7 +61,7 @@ QByteArray PacketOf(char fill)
 {
     QByteArray packet(static_cast<qsizetype>(wire::kPacketSize), fill);
     for (qsizetype i = 0; i < packet.size(); i += 7)
-        packet[i] = static_cast<char>(i % 251);  // not one repeated byte: order matters
+        packet[i] = static_cast<char>(i % 251); // not one repeated byte: order matters
     return packet;
 }
 
@@ -145,19 +145,19 @@ private:
 // writing the login packet once the proxy has connected it.
 struct Client {
     Client()
-        : handshake(platform, {
-                                  .onProxyConnected = [] {},
-                                  .onSucceeded =
-                                      [this](std::span<const std::uint8_t> bytes) {
-                                          succeeded = true;
-                                          Append(bytes);
-                                          platform.Link().Write(std::span(
-                                              reinterpret_cast<const std::uint8_t*>(login.constData()),
-                                              static_cast<std::size_t>(login.size())));
-                                      },
-                                  .onRefused = [this](const std::string& message) { refusal = message; },
-                                  .onOverflow = [this] { refusal = "overflow"; },
-                              })
+        : handshake(platform,
+            {
+                .onProxyConnected = [] {},
+                .onSucceeded =
+                    [this](std::span<const std::uint8_t> bytes) {
+                        succeeded = true;
+                        Append(bytes);
+                        platform.Link().Write(std::span(reinterpret_cast<const std::uint8_t*>(login.constData()),
+                            static_cast<std::size_t>(login.size())));
+                    },
+                .onRefused = [this](const std::string& message) { refusal = message; },
+                .onOverflow = [this] { refusal = "overflow"; },
+            })
     {
         platform.Link().SetHandlers({.onData = [this](std::span<const std::uint8_t> bytes) {
             if (handshake.State() != ProxyState::Idle)
@@ -177,9 +177,7 @@ struct Client {
     void Run(const ProxySettings& settings)
     {
         handshake.Start(settings);
-        WaitFor([this] {
-            return !refusal.empty() || gameBytes.size() >= static_cast<qsizetype>(wire::kPacketSize);
-        });
+        WaitFor([this] { return !refusal.empty() || gameBytes.size() >= static_cast<qsizetype>(wire::kPacketSize); });
     }
 
     platform::QtPlatform platform;
@@ -197,7 +195,7 @@ struct RealCase {
     // Empty: the game server's address 127.0.0.1. Otherwise sent as a name.
     std::string serverName;
     bool serverListening = true;
-    std::string refusal;  // empty: the login goes through
+    std::string refusal; // empty: the login goes through
 };
 
 // One handshake through the proxy listening on `proxyPort`, judged against `c`.
@@ -244,9 +242,7 @@ TEST(ProxyThroughMicrosocks, WithoutAndWithUserPassword)
         const RealCase cases[] = {
             {.name = "method 0, server by address"},
             {.name = "method 0, server by name", .serverName = "localhost"},
-            {.name = "nothing listens behind the proxy",
-                .serverListening = false,
-                .refusal = "通过代理连接主站失败！"},
+            {.name = "nothing listens behind the proxy", .serverListening = false, .refusal = "通过代理连接主站失败！"},
         };
         for (const auto& c : cases)
             ExpectThrough(port, c);
@@ -272,7 +268,10 @@ TEST(ProxyThroughMicrosocks, WithoutAndWithUserPassword)
 // of its own and removes it again.
 class SystemUser {
 public:
-    explicit SystemUser(std::string name) : m_name(std::move(name)) {}
+    explicit SystemUser(std::string name)
+        : m_name(std::move(name))
+    {
+    }
     ~SystemUser()
     {
         if (m_created)
@@ -348,9 +347,7 @@ TEST(ProxyThroughDante, WithoutAndWithUserPassword)
         ASSERT_EQ(StartDante(proxy, dir, port, "none"), "");
         const RealCase cases[] = {
             {.name = "method 0"},
-            {.name = "nothing listens behind the proxy",
-                .serverListening = false,
-                .refusal = "通过代理连接主站失败！"},
+            {.name = "nothing listens behind the proxy", .serverListening = false, .refusal = "通过代理连接主站失败！"},
         };
         for (const auto& c : cases)
             ExpectThrough(port, c);
@@ -375,5 +372,5 @@ TEST(ProxyThroughDante, WithoutAndWithUserPassword)
     }
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session
