@@ -161,6 +161,8 @@ bool WriteAll(int fd, const Bytes& bytes)
 // The file keeps its permission bits; a new one gets 0666 less the umask.
 void Save(const std::string& path, const Document& document)
 {
+    if (path.empty())
+        return;
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     struct stat existing { };
     const bool exists = ::stat(path.c_str(), &existing) == 0;
