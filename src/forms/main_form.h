@@ -1,0 +1,123 @@
+#pragma once
+
+// The windows of the table as models: every named control created once, with the names the
+// game code uses. Where each control sits and what it shows is decided by the table layout and
+// the game; here they only exist.
+
+#include <array>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+namespace qfpy::forms {
+
+inline constexpr int kPositions = 4;
+inline constexpr int kCardSlots = 33;
+inline constexpr int kBarButtons = 9;
+
+// Button bar members (AnNiu).
+enum BarButton : int {
+    kBarSend = 0,
+    kBarChat = 1,
+    kBarStart = 2,  // later the continue button
+    kBarSettings = 3,
+    kBarHide = 4,
+    kBarRecord = 5,
+    kBarHistory = 6,
+    kBarRules = 7,
+    kBarExit = 8,
+};
+
+// The table window. Every table element is a child of the table surface Pic1.
+struct MainForm {
+    MainForm();
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+    ui::Form form{"MainForm"};
+    ui::PictureSurface& Pic1;
+    ui::PictureSurface& Pic2;  // hidden; holds the small-screen background
+    ui::ImageControl& imgDilan;
+    ui::ImageControl& imgDinglan;
+
+    std::vector<ui::ImageControl*> Tou;  // avatars by position
+    std::vector<ui::Label*> Nid;
+    std::vector<ui::Label*> Cash;
+    std::vector<ui::Label*> Level;
+    std::vector<ui::ImageControl*> AnNiu;
+    // A pressed bar button ignores clicks until its flag is cleared; hover flags drive the
+    // hover pictures.
+    std::array<bool, kBarButtons> AnNiuPressed{};
+    std::array<bool, kBarButtons> AnNiuHover{};
+    std::vector<ui::ImageControl*> OK;     // ready marks by position
+    std::vector<ui::ImageControl*> first;  // finishing-order marks by position
+    ui::Label& Location;
+    ui::ImageControl& imgLocation;
+    ui::ImageControl& imgword1;
+    ui::ImageControl& imgword2;
+    std::array<std::vector<ui::ImageControl*>, kPositions> cardImage;  // cardImage0..cardImage3
+    std::vector<ui::ImageControl*> shanImage;
+    std::vector<ui::ImageControl*> imgDiPai;
+    ui::ImageControl& imgFaPai;
+    std::vector<ui::ImageControl*> imgCardMove;
+    std::vector<ui::ImageControl*> Operation;
+    std::vector<ui::ImageControl*> tanOperation;
+    std::vector<ui::ImageControl*> btnJiaofen;
+    ui::ImageControl& Time_Img;
+    ui::Label& Number;
+    ui::ImageControl& imgDizhu;
+    std::vector<ui::Label*> Lab_Score;
+    std::vector<ui::ImageControl*> Speak;
+    std::vector<ui::ListBox*> Sysmsg;
+    ui::Label& Lbchat;
+    ui::TextBox& Chat;
+    ui::ImageControl& Bird;
+    ui::WebView& WebBrowser1;
+    ui::ImageControl& imgBeishu;
+    ui::Label& lblBeishu;
+    ui::AnimatedPicture& bombPlayer;
+};
+
+// The score board: the result sheets of a hand.
+struct ScoreForm {
+    ScoreForm();
+    ui::Form form{"Score"};
+    std::vector<ui::Label*> ID;
+    std::vector<ui::ImageControl*> Tou;
+    std::vector<ui::ListBox*> State;  // State(p) the sheet of position p, State(p + 4) its column
+    ui::ImageControl& Image1;         // close
+};
+
+// The records panel: one row per settled hand.
+struct HeroForm {
+    HeroForm();
+    ui::Form form{"Hero"};
+    ui::Label& Label1;
+    ui::Label& Label2;
+    ui::ListBox& Num;
+    std::vector<ui::ListBox*> Grade;
+    std::vector<ui::Label*> sunScore;
+    std::vector<ui::Label*> ID;
+    std::vector<ui::ImageControl*> Tou;
+};
+
+// The notice dialog: a text and two buttons, OK and cancel, 70 x 30.
+struct NoticeDialog {
+    NoticeDialog();
+    ui::Form form{"frmOtherExit"};
+    ui::Label& Label1;
+    ui::ImageControl& cmdOK;
+    ui::ImageControl& cmdCancel;
+};
+
+// The exit dialog: the question, the running-hand warning, leave and cancel buttons, 65 x 30.
+struct ExitDialog {
+    ExitDialog();
+    ui::Form form{"frmExit"};
+    ui::Label& Label1;
+    ui::Label& Label2;
+    ui::ImageControl& cmdLeave;
+    ui::ImageControl& cmdCancel;
+};
+
+}  // namespace qfpy::forms

@@ -1,0 +1,180 @@
+#pragma once
+
+// A session on the virtual platform with its windows, a recording game above it, a scripted
+// server and a fake hall, plus builders for the packets a server sends.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forms/main_form.h"
+#include "session/hall_codes.h"
+#include "session/profile.h"
+#include "session/session.h"
+#include "support/virtual_platform.h"
+#include "wire/packet.h"
+
+namespace qfpy::session::testing {
+
+using platform::Bytes;
+using test::MessageBoxShown;
+using test::VirtualPlatform;
+using wire::Command;
+using wire::Packet;
+
+// The game above the session, recording what it is asked to do.
+struct RecordingGame : GameHooks {
+    std::vector<std::string> calls;
+    bool mustLead = false;
+    std::function<void(const Packet&)> onHandStart;
+
+    void StartSound() override { calls.push_back("StartSound"); }
+    void StopSound() override { calls.push_back("StopSound"); }
+    void PaintWindowFrame() override { calls.push_back("PaintWindowFrame"); }
+    void LayoutTablePanels() override { calls.push_back("LayoutTablePanels"); }
+    void LayoutTableCards() override { calls.push_back("LayoutTableCards"); }
+    void OnHandStart(const Packet& p) override
+    {
+        calls.push_back("OnHandStart");
+        if (onHandStart)
+            onHandStart(p);
+    }
+    void OnBottomCards(const Packet&) override { calls.push_back("OnBottomCards"); }
+    void OnShownHand(const Packet&) override { calls.push_back("OnShownHand"); }
+    void OnBidding(const Packet&) override { calls.push_back("OnBidding"); }
+    void OnShowHandChoice(const Packet&) override { calls.push_back("OnShowHandChoice"); }
+    void OnPlay(const Packet&) override { calls.push_back("OnPlay"); }
+    void OnSettlement(const Packet&) override { calls.push_back("OnSettlement"); }
+    void OnChat(const Packet&) override { calls.push_back("OnChat"); }
+    void ResetTable() override { calls.push_back("ResetTable"); }
+    void ResetHandData() override { calls.push_back("ResetHandData"); }
+    void AssignVoices() override { calls.push_back("AssignVoices"); }
+    void HideSpeechBubbles() override { calls.push_back("HideSpeechBubbles"); }
+    void PlayCountdownWarning() override { calls.push_back("PlayCountdownWarning"); }
+    void EnterAutoMode() override { calls.push_back("EnterAutoMode"); }
+    bool LocalPlayerMustLead() override { return mustLead; }
+    void SubmitLowestCard() override { calls.push_back("SubmitLowestCard"); }
+
+    int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+// A launch line of 13 fields with the given replacements (field number -> text).
+inline std::string LaunchLine(std::initializer_list<std::pair<int, std::string>> replace = {})
+{
+    std::vector<std::string> fields = {"player01", "K3Y",  "10.0.0.5", "7000", "北京", "0",  "127.0.0.1",
+                                       "1080",     "",     "",         "0",    "",     ""};
+    for (const auto& [i, text] : replace)
+        fields[static_cast<std::size_t>(i - 1)] = text;
+    std::string line;
+    for (const auto& f : fields)
+        line += f + "$";
+    return line;
+}
+
+inline Packet LoginAnswer(std::uint8_t result, std::uint8_t turnSeconds = 20, const std::string& page = "")
+{
+    Packet p(Command::Login);
+    p.SetByte(wire::offset::kChoice, result);
+    p.SetByte(wire::offset::kTurnSeconds, turnSeconds);
+    p.WriteText(16, 100, page);
+    return p;
+}
+
+struct Seat {
+    std::uint8_t seatBit = 1;
+    std::string account = "player01";
+    std::string nickname = "甲";
+    double coins = 1000;
+    std::string avatar = "m1";
+    bool ready = false;
+    std::uint8_t byte6 = 0;  // 0: the seat bit
+};
+
+inline Packet SeatPacket(const Seat& seat)
+{
+    Packet p(Command::SeatAndProfile);
+    PlayerProfile profile;
+    profile.nickname = seat.nickname;
+    profile.avatar = seat.avatar;
+    profile.coins = seat.coins;
+    profile.account = seat.account;
+    profile.title = "新手";
+    profile.level = "一级";
+    profile.seatId = seat.seatBit;
+    WriteProfile(p, profile);
+    p.SetByte(wire::offset::kSeat, seat.byte6 ? seat.byte6 : seat.seatBit);
+    p.SetByte(profile_offset::kReady, seat.ready ? 1 : 0);
+    return p;
+}
+
+inline Packet AccountPacket(Command command, const std::string& account, std::uint8_t byte15 = 0)
+{
+    Packet p(command);
+    p.WriteText(16, 16, account);
+    p.SetByte(wire::offset::kChoice, byte15);
+    return p;
+}
+
+struct SessionHarness {
+    VirtualPlatform platform;
+    forms::MainForm main;
+    forms::ScoreForm score;
+    forms::HeroForm hero;
+    forms::NoticeDialog notice;
+    forms::ExitDialog exitDialog;
+    RecordingGame game;
+    Session session{platform, {main, score, hero, notice, exitDialog}, game};
+    std::optional<int> ended;
+
+    // Runs `step`, noting a process end instead of letting it escape.
+    void Guard(const std::function<void()>& step)
+    {
+        try {
+            step();
+        } catch (const platform::ProcessEnded& e) {
+            ended = e.exitCode;
+        }
+    }
+    void Start(const std::string& line = LaunchLine()) { Guard([&] { session.Startup(line); }); }
+    void Run(int ms) { Guard([&] { platform.Advance(ms); }); }
+    void Ticks(int n) { Run(n * timing::kPumpIntervalMs); }
+
+    // Started, connected, the login written (four ticks), optionally the login accepted.
+    void Connect(bool accepted = true)
+    {
+        Start();
+        Ticks(4);
+        ASSERT_TRUE(platform.peer.IsConnected());
+        if (accepted) {
+            Receive(LoginAnswer(1));
+            Ticks(2);
+        }
+    }
+
+    void Receive(const Packet& packet) { platform.peer.Send(Bytes(packet.Bytes().begin(), packet.Bytes().end())); }
+
+    // Every whole packet the client wrote, in order.
+    std::vector<Packet> Sent() const
+    {
+        std::vector<Packet> packets;
+        const Bytes all = platform.peer.WrittenBytes();
+        for (std::size_t at = 0; at + wire::kPacketSize <= all.size(); at += wire::kPacketSize)
+            packets.push_back(Packet::FromBytes(std::span<const std::uint8_t>(&all[at], wire::kPacketSize)));
+        return packets;
+    }
+    std::vector<int> SentCommands() const
+    {
+        std::vector<int> commands;
+        for (const auto& p : Sent())
+            commands.push_back(p.CommandByte());
+        return commands;
+    }
+    std::vector<std::string> Lines(int list) const { return main.Sysmsg[static_cast<std::size_t>(list)]->Items(); }
+};
+
+struct SessionFixture : ::testing::Test, SessionHarness {};
+
+}  // namespace qfpy::session::testing
