@@ -139,8 +139,8 @@ struct SessionHarness {
         }
     }
     void Start(const std::string& line = LaunchLine()) { Guard([&] { session.Startup(line); }); }
-    void Run(int ms) { Guard([&] { platform.Advance(ms); }); }
-    void Ticks(int n) { Run(n * timing::kPumpIntervalMs); }
+    void RunFor(int ms) { Guard([&] { platform.Advance(ms); }); }
+    void Ticks(int n) { RunFor(n * timing::kPumpIntervalMs); }
 
     // Started, connected, the login written (four ticks), optionally the login accepted.
     void Connect(bool accepted = true)
