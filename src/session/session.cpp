@@ -134,6 +134,7 @@ Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& ho
     m_platform.Hall().SetHallTitle(hall::kDefaultHallTitle);
 
     auto& main = m_forms.main;
+    main.WebBrowser1.SetLoader(&m_platform.Web());
     main.form.onActivate = [&main] { main.form.SetFocus(&main.Chat); };
     main.form.onClose = [this] { ToggleExitDialog(); };
     m_forms.exit.cmdLeave.onClick = [this](const ui::MouseEvent&) { ExitDialogLeave(); };
