@@ -112,8 +112,10 @@ NoticeDialog::NoticeDialog()
       cmdOK(form.Add<ui::ImageControl>("cmdOK")),
       cmdCancel(form.Add<ui::ImageControl>("cmdCancel"))
 {
-    cmdOK.Move(0, 0, 70, 30);
-    cmdCancel.Move(0, 0, 70, 30);
+    form.Move(0, 0, 260, 140);
+    Label1.Move(20, 20, 220, 60);
+    cmdOK.Move(45, 95, 70, 30);
+    cmdCancel.Move(145, 95, 70, 30);
     form.SetOpacity(kSideWindowOpacity);
 }
 
@@ -125,8 +127,11 @@ ExitDialog::ExitDialog()
 {
     Label1.SetCaption("您真的要退出吗？");
     Label2.SetCaption("游戏正在进行，逃跑会扣分！");
-    cmdLeave.Move(0, 0, 65, 30);
-    cmdCancel.Move(0, 0, 65, 30);
+    form.Move(0, 0, 240, 130);
+    Label1.Move(20, 20, 200, 20);
+    Label2.Move(20, 45, 200, 20);
+    cmdLeave.Move(40, 85, 65, 30);
+    cmdCancel.Move(135, 85, 65, 30);
     form.SetOpacity(kSideWindowOpacity);
 }
 
