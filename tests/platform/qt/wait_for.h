@@ -9,7 +9,7 @@
 
 namespace qfpy::platform::testing {
 
-inline constexpr int kPatienceMs = 5000;
+inline constexpr int kPatienceMs = 10000;
 
 template <typename Condition> bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
 {

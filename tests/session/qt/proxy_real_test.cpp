@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "loopback.h"
 #include "platform/qt/qt_platform.h"
 #include "session/proxy.h"
 #include "wire/packet.h"
@@ -30,32 +31,13 @@ namespace qfpy::session {
 namespace {
 
 using platform::LinkState;
+using testing::FreePort;
+using testing::ProxyProcess;
+using testing::WaitFor;
+using testing::kPatienceMs;
 
-constexpr int kPatienceMs = 10000;
 constexpr char kMicrosocks[] = "/usr/bin/microsocks";
 constexpr char kDanted[] = "/usr/sbin/danted";
-
-// Runs the event loop until `done()` holds or `timeoutMs` has passed.
-template <typename Condition> bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop step;
-        QTimer::singleShot(5, &step, &QEventLoop::quit);
-        step.exec();
-    }
-    return true;
-}
-
-// A loopback port nobody listens on (bound, then let go).
-quint16 FreePort()
-{
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
-    return probe.serverPort();
-}
 
 QByteArray PacketOf(char fill)
 {
@@ -64,49 +46,6 @@ QByteArray PacketOf(char fill)
         packet[i] = static_cast<char>(i % 251); // not one repeated byte: order matters
     return packet;
 }
-
-// A proxy program we started; stopped (and only it) when this goes away.
-class ProxyProcess {
-public:
-    ~ProxyProcess() { Stop(); }
-
-    // Starts the program and waits until it accepts connections on `port`. Empty on success,
-    // else what went wrong with the program's output.
-    std::string Start(const QString& program, const QStringList& args, quint16 port)
-    {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(program, args);
-        if (!m_process.waitForStarted(kPatienceMs))
-            return "could not start " + program.toStdString();
-        const bool listening = WaitFor([&] {
-            if (m_process.state() != QProcess::Running)
-                return true;
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            const bool up = probe.waitForConnected(200);
-            probe.abort();
-            return up;
-        });
-        if (!listening || m_process.state() != QProcess::Running)
-            return program.toStdString() + " is not listening on port " + std::to_string(port) + ":\n"
-                + m_process.readAll().toStdString();
-        return {};
-    }
-
-    void Stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(kPatienceMs)) {
-            m_process.kill();
-            m_process.waitForFinished(kPatienceMs);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
 
 // The game server behind the proxy: takes one connection, reads the login packet and answers
 // with one packet.
