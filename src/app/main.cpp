@@ -1,18 +1,20 @@
-// The table client. Until the session arrives it only opens the Qt platform and shows an empty
-// table window.
+// The table client: the Qt platform, the windows shown by the Qt view, and the client started
+// with the hall's launch line.
 #include <QApplication>
 
+#include "client/client.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_view.h"
-#include "platform/ui/form.h"
+#include "session/launch.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    qfpy::ui::Form mainForm{"MainForm"};
-    mainForm.SetCaption("qfpy");
-    mainForm.Move(0, 0, 1024, 768);
-    qfpy::qt::View view;
-    view.Attach(mainForm);
-    mainForm.Show();
+    qfpy::platform::QtPlatform platform;
+    qfpy::client::Client client(platform);
+    qfpy::qt::View view(&platform.Resources());
+    for (qfpy::ui::Form* form : client.Forms())
+        view.Attach(*form);
+    client.Start(qfpy::session::JoinLaunchArguments(argc, argv));
     return QApplication::exec();
 }
