@@ -10,6 +10,8 @@ constexpr ui::Colour kCountdownRed = 255;
 constexpr ui::Colour kCountdownGreen = 65280;
 constexpr std::uint8_t kPass = 1;
 constexpr std::uint8_t kContinue = 1;
+constexpr std::uint8_t kNoBid = 0;
+constexpr std::uint8_t kShowChoiceTimedOut = 2;
 }  // namespace
 
 void Session::OnArrival(std::span<const std::uint8_t> bytes)
@@ -112,12 +114,7 @@ void Session::ReceiveTask()
             if (m_platform.Hall().Exists()) {
                 m_forms.main.Sysmsg[0]->Clear();
                 AddSystemLine(0, "已经与服务器断开连接，请重新入座！");
-                m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
-                RestoreHallWindow();
-                TableCleared = false;
-                ResetSession();
-                m_hooks.ResetHandData();
-                m_hooks.ResetTable();
+                BackToHall();
             } else {
                 m_platform.EndProcess(0);
             }
@@ -181,25 +178,33 @@ bool Session::CountdownStep()
     return true;
 }
 
+// The end of a choice nobody made in time: its buttons go, the time-out answer is sent when
+// the choice was the local player's, and the turn clock is hidden.
+void Session::ExpireChoice(const std::vector<ui::ImageControl*>& buttons, wire::Command command,
+                           std::uint8_t subCode)
+{
+    auto& main = m_forms.main;
+    for (ui::Control* button : buttons) {
+        button->SetVisible(false);
+        button->SetEnabled(false);
+    }
+    if (AwaitingMyAction) {
+        wire::Packet answer(command);
+        answer.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
+        answer.SetByte(wire::offset::kSubCode, subCode);
+        SendPacket(answer);
+    }
+    main.Time_Img.SetVisible(false);
+    main.Number.SetVisible(false);
+    AwaitingMyAction = false;
+}
+
 void Session::BidCountdownTask()
 {
     if (pump.bidCounter < timing::kCountdownTicks || !clock.BidCountdownOn || !SessionActive)
         return;
     if (CountdownStep()) {
-        auto& main = m_forms.main;
-        for (ui::Control* button : main.btnJiaofen) {
-            button->SetVisible(false);
-            button->SetEnabled(false);
-        }
-        if (AwaitingMyAction) {
-            wire::Packet noBid(wire::Command::Bid);
-            noBid.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
-            noBid.SetByte(wire::offset::kSubCode, 0);
-            SendPacket(noBid);
-        }
-        main.Time_Img.SetVisible(false);
-        main.Number.SetVisible(false);
-        AwaitingMyAction = false;
+        ExpireChoice(m_forms.main.btnJiaofen, wire::Command::Bid, kNoBid);
         clock.BidCountdownOn = false;
     }
     pump.bidCounter = 0;
@@ -210,22 +215,8 @@ void Session::ShowChoiceCountdownTask()
     if (pump.showCounter < timing::kCountdownTicks || !clock.ShowChoiceCountdownOn || !SessionActive)
         return;
     if (CountdownStep()) {
-        auto& main = m_forms.main;
-        for (ui::Control* button : main.tanOperation) {
-            button->SetVisible(false);
-            button->SetEnabled(false);
-        }
-        if (AwaitingMyAction) {
-            // The time-out answer: byte 8 = 2, no choice in byte 15 (the server reads it as
-            // "do not show").
-            wire::Packet choice(wire::Command::ShowHand);
-            choice.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
-            choice.SetByte(wire::offset::kSubCode, 2);
-            SendPacket(choice);
-        }
-        main.Time_Img.SetVisible(false);
-        main.Number.SetVisible(false);
-        AwaitingMyAction = false;
+        // Byte 8 = 2 and no choice in byte 15: the server reads it as "do not show".
+        ExpireChoice(m_forms.main.tanOperation, wire::Command::ShowHand, kShowChoiceTimedOut);
         PlayAllowed = false;
         clock.ShowChoiceCountdownOn = false;
     }
@@ -299,12 +290,7 @@ void Session::WatchdogTask()
             m_platform.EndProcess(0);
         } else if (!HandInProgress) {
             // Between hands the table goes back to the hall quietly.
-            m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
-            RestoreHallWindow();
-            TableCleared = false;
-            ResetSession();
-            m_hooks.ResetHandData();
-            m_hooks.ResetTable();
+            BackToHall();
         } else if (SessionActive) {
             SessionActive = false;
             pump.WatchdogArmed = false;

@@ -533,32 +533,38 @@ void Session::ExitDialogLeave()
         pump.watchdogCounter = 0;
         LeaveTable();
     }
-    TableCleared = false;
-    ResetSession();
-    m_hooks.ResetHandData();
-    m_hooks.ResetTable();
-    if (m_platform.Hall().Exists()) {
-        m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
-        RestoreHallWindow();
-    } else {
-        m_platform.EndProcess(0);
-    }
+    ResetAndLeaveForTheHall();
     m_forms.exit.form.Hide();
 }
 
 void Session::NoticeDialogOk()
 {
+    m_forms.notice.form.Hide();
+    ResetAndLeaveForTheHall();
+}
+
+void Session::ResetAndLeaveForTheHall()
+{
     TableCleared = false;
     ResetSession();
     m_hooks.ResetHandData();
     m_hooks.ResetTable();
-    m_forms.notice.form.Hide();
     if (m_platform.Hall().Exists()) {
         m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
         RestoreHallWindow();
     } else {
         m_platform.EndProcess(0);
     }
+}
+
+void Session::BackToHall()
+{
+    m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
+    RestoreHallWindow();
+    TableCleared = false;
+    ResetSession();
+    m_hooks.ResetHandData();
+    m_hooks.ResetTable();
 }
 
 // --- reconnecting ---------------------------------------------------------------------------
@@ -592,12 +598,7 @@ void Session::ReconnectAttempt()
 
 void Session::GiveUpReconnect()
 {
-    m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
-    RestoreHallWindow();
-    TableCleared = false;
-    ResetSession();
-    m_hooks.ResetHandData();
-    m_hooks.ResetTable();
+    BackToHall();
     m_reconnectAttempt->SetEnabled(false);
     auto& notice = m_forms.notice;
     notice.Label1.SetCaption("网络已断开,请退出大厅重新登陆游戏");

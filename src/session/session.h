@@ -241,6 +241,11 @@ private:
     std::string TimeText() const;
     void Leave(bool answerHall);
     void GiveUpReconnect();
+    // Minimizes the table, restores the hall and resets everything for the hall's next request.
+    void BackToHall();
+    // Resets everything, then hands over to the hall, or ends the process when there is none.
+    void ResetAndLeaveForTheHall();
+    void ExpireChoice(const std::vector<ui::ImageControl*>& buttons, wire::Command command, std::uint8_t subCode);
     void CentreOver(ui::Form& form);
     void WriteRaw(const wire::Packet& packet);
     void StartProxy();
