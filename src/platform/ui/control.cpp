@@ -23,39 +23,26 @@ void Control::Changed()
 
 void Control::Move(int left, int top, int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (left == m_left && top == m_top && width == m_width && height == m_height)
-        return;
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
-    Changed();
+    if (m_rect.Assign(left, top, width, height))
+        Changed();
 }
 
 void Control::SetVisible(bool visible)
 {
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    Changed();
+    if (Assign(m_visible, visible))
+        Changed();
 }
 
 void Control::SetEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    Changed();
+    if (Assign(m_enabled, enabled))
+        Changed();
 }
 
 void Control::SetPicture(Picture picture)
 {
-    if (picture == m_picture)
-        return;
-    m_picture = std::move(picture);
-    Changed();
+    if (Assign(m_picture, std::move(picture)))
+        Changed();
 }
 
 void Control::BringToFront()
@@ -88,7 +75,7 @@ int Control::FormLeft() const
 {
     int left = 0;
     for (const Control* c = this; c; c = c->m_container)
-        left += c->m_left;
+        left += c->m_rect.left;
     return left;
 }
 
@@ -96,7 +83,7 @@ int Control::FormTop() const
 {
     int top = 0;
     for (const Control* c = this; c; c = c->m_container)
-        top += c->m_top;
+        top += c->m_rect.top;
     return top;
 }
 
@@ -104,23 +91,19 @@ bool Control::Contains(int formX, int formY) const
 {
     const int x = formX - FormLeft();
     const int y = formY - FormTop();
-    return x >= 0 && y >= 0 && x < m_width && y < m_height;
+    return x >= 0 && y >= 0 && x < m_rect.width && y < m_rect.height;
 }
 
 void ImageControl::SetStretch(bool stretch)
 {
-    if (stretch == m_stretch)
-        return;
-    m_stretch = stretch;
-    Changed();
+    if (Assign(m_stretch, stretch))
+        Changed();
 }
 
 void PictureSurface::SetBackColour(Colour colour)
 {
-    if (colour == m_backColour)
-        return;
-    m_backColour = colour;
-    Changed();
+    if (Assign(m_backColour, colour))
+        Changed();
 }
 
 void PictureSurface::PaintPicture(Picture picture, int x, int y)
@@ -135,16 +118,6 @@ void PictureSurface::Cls()
         return;
     m_paintings.clear();
     Changed();
-}
-
-// Setters of plain properties: store and tell the view only when the value changes.
-template <class T>
-static bool Assign(T& member, T value)
-{
-    if (member == value)
-        return false;
-    member = std::move(value);
-    return true;
 }
 
 void Label::SetCaption(std::string caption)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/events.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/picture.h"
 
 namespace qfpy::platform {
@@ -46,15 +47,15 @@ public:
     // The picture surface holding this control, or nullptr when it sits on the form.
     Control* Container() const { return m_container; }
 
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    void SetLeft(int left) { Move(left, m_top, m_width, m_height); }
-    void SetTop(int top) { Move(m_left, top, m_width, m_height); }
-    void SetWidth(int width) { Move(m_left, m_top, width, m_height); }
-    void SetHeight(int height) { Move(m_left, m_top, m_width, height); }
-    void Move(int left, int top) { Move(left, top, m_width, m_height); }
+    int Left() const { return m_rect.left; }
+    int Top() const { return m_rect.top; }
+    int Width() const { return m_rect.width; }
+    int Height() const { return m_rect.height; }
+    void SetLeft(int left) { Move(left, Top(), Width(), Height()); }
+    void SetTop(int top) { Move(Left(), top, Width(), Height()); }
+    void SetWidth(int width) { Move(Left(), Top(), width, Height()); }
+    void SetHeight(int height) { Move(Left(), Top(), Width(), height); }
+    void Move(int left, int top) { Move(left, top, Width(), Height()); }
     // Negative sizes are taken as 0.
     void Move(int left, int top, int width, int height);
 
@@ -100,10 +101,7 @@ private:
     std::string m_name;
     int m_index;
     Control* m_container;
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 0;
-    int m_height = 0;
+    Rect m_rect;
     bool m_visible = true;
     bool m_enabled = true;
     Picture m_picture;

@@ -34,28 +34,19 @@ void Form::Changed()
 
 void Form::SetCaption(std::string caption)
 {
-    if (caption == m_caption)
-        return;
-    m_caption = std::move(caption);
-    Changed();
+    if (Assign(m_caption, std::move(caption)))
+        Changed();
 }
 
 void Form::Move(int left, int top)
 {
-    Move(left, top, m_width, m_height);
+    Move(left, top, Width(), Height());
 }
 
 void Form::Move(int left, int top, int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (left == m_left && top == m_top && width == m_width && height == m_height)
-        return;
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
-    Changed();
+    if (m_rect.Assign(left, top, width, height))
+        Changed();
 }
 
 void Form::SetVisible(bool visible)
@@ -72,27 +63,20 @@ void Form::SetVisible(bool visible)
 
 void Form::SetWindowState(WindowState state)
 {
-    if (state == m_windowState)
-        return;
-    m_windowState = state;
-    Changed();
+    if (Assign(m_windowState, state))
+        Changed();
 }
 
 void Form::SetTopmost(bool topmost)
 {
-    if (topmost == m_topmost)
-        return;
-    m_topmost = topmost;
-    Changed();
+    if (Assign(m_topmost, topmost))
+        Changed();
 }
 
 void Form::SetOpacity(int opacity)
 {
-    opacity = std::clamp(opacity, 0, 255);
-    if (opacity == m_opacity)
-        return;
-    m_opacity = opacity;
-    Changed();
+    if (Assign(m_opacity, std::clamp(opacity, 0, 255)))
+        Changed();
 }
 
 void Form::SetShape(Picture picture, Colour keyColour)
@@ -111,10 +95,8 @@ void Form::ClearShape()
 
 void Form::SetFrameless(bool frameless)
 {
-    if (frameless == m_frameless)
-        return;
-    m_frameless = frameless;
-    Changed();
+    if (Assign(m_frameless, frameless))
+        Changed();
 }
 
 void Form::Adopt(std::unique_ptr<Control> control)
@@ -272,12 +254,7 @@ void Form::Activated()
 
 void Form::UserResized(int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width != m_width || height != m_height) {
-        m_width = width;
-        m_height = height;
-    }
+    m_rect.Assign(Left(), Top(), width, height);
     if (onResize)
         onResize();
 }

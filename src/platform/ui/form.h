@@ -45,10 +45,10 @@ public:
 
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
+    int Left() const { return m_rect.left; }
+    int Top() const { return m_rect.top; }
+    int Width() const { return m_rect.width; }
+    int Height() const { return m_rect.height; }
     void Move(int left, int top);
     void Move(int left, int top, int width, int height);
     bool Visible() const { return m_visible; }
@@ -144,10 +144,7 @@ private:
 
     std::string m_name;
     std::string m_caption;
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 0;
-    int m_height = 0;
+    Rect m_rect;
     bool m_visible = false;
     WindowState m_windowState = WindowState::Normal;
     bool m_topmost = false;
