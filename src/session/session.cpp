@@ -250,9 +250,15 @@ void Session::Connect()
     TimerBong().SetEnabled(false);
     DataMode = true;
     LoginPacket = BuildLoginPacket(fields);
+    OpenLink(true);
+}
+
+void Session::OpenLink(bool startPump)
+{
     if (fields.ProxyType == kProxyTypeDirect) {
         m_platform.Link().Connect(fields.ServerHost, fields.ServerPort);
-        TimerBong().SetEnabled(true);
+        if (startPump)
+            TimerBong().SetEnabled(true);
         pump.ConnectPending = true;
         pump.connectCounter = 0;
     } else if (fields.ProxyType == kProxyTypeSocks5) {
@@ -385,18 +391,9 @@ void Session::HallMessageHandler(std::uint32_t code)
         break;
     case hall::kConnectAgain: {
         DataMode = true;
-        if (fields.ProxyType == kProxyTypeDirect) {
-            auto& link = m_platform.Link();
-            if (link.State() != platform::LinkState::Closed)
-                link.Close();
-            link.Connect(fields.ServerHost, fields.ServerPort);
-            TimerBong().SetEnabled(true);
-            pump.ConnectPending = true;
-            pump.connectCounter = 0;
-        } else if (fields.ProxyType == kProxyTypeSocks5) {
-            pump.ConnectPending = false;
-            StartProxy();
-        }
+        if (fields.ProxyType == kProxyTypeDirect && m_platform.Link().State() != platform::LinkState::Closed)
+            m_platform.Link().Close();
+        OpenLink(true);
         auto& main = m_forms.main;
         main.AnNiuPressed[forms::kBarStart] = false;
         forms::LoadGifInto(m_platform.Resources(), *main.AnNiu[forms::kBarStart], images.BarButtonRes[4]);
@@ -586,14 +583,7 @@ void Session::ReconnectAttempt()
     LoginPacket.SetToken(SessionToken);
     DataMode = true;
     m_platform.Link().Close();
-    if (fields.ProxyType == kProxyTypeDirect) {
-        m_platform.Link().Connect(fields.ServerHost, fields.ServerPort);
-        pump.ConnectPending = true;
-        pump.connectCounter = 0;
-    } else if (fields.ProxyType == kProxyTypeSocks5) {
-        pump.ConnectPending = false;
-        StartProxy();
-    }
+    OpenLink(false);
 }
 
 void Session::GiveUpReconnect()

@@ -207,6 +207,9 @@ private:
     void FitWindow();
     void ReadCommandLine(const std::string& commandLine);
     void Connect();
+    // Opens the game link as the launch line says: directly (the pump's connect task then sends
+    // the login; `startPump` turns the pump on) or through the proxy.
+    void OpenLink(bool startPump);
 
     // Pump tasks.
     void SendTask();
