@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QBitmap>
+#include <QRegion>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -49,6 +49,26 @@ int PosX(const QMouseEvent* event)
 int PosY(const QMouseEvent* event)
 {
     return static_cast<int>(event->position().y());
+}
+
+// The pixels of `picture` that are not `key`, as runs of each row.
+QRegion ShapeRegion(const QImage& picture, QRgb key)
+{
+    QRegion region;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < picture.width() && (row[x] & 0xFFFFFF) != (key & 0xFFFFFF))
+                ++x;
+            region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
 }
 
 }  // namespace
@@ -140,7 +160,7 @@ void FormWidget::Sync()
     if (const auto& shape = m_form.GetShape()) {
         const QImage picture = m_view.PixmapOf(shape->picture).toImage().convertToFormat(QImage::Format_RGB32);
         if (!picture.isNull())
-            setMask(QBitmap::fromImage(picture.createMaskFromColor(ToQColor(shape->keyColour).rgb(), Qt::MaskOutColor)));
+            setMask(ShapeRegion(picture, ToQColor(shape->keyColour).rgb()));
     } else if (!mask().isEmpty()) {
         clearMask();
     }

@@ -193,3 +193,48 @@ TEST(View, WindowEventsReachTheModel)
 
 }  // namespace
 }  // namespace qfpy::qt
+
+namespace qfpy::qt {
+namespace {
+
+TEST(View, ShapeOpacityAndMouseEventsOfAForm)
+{
+    ui::Form form{"frmSpeakBox"};
+    // A 40 x 20 shape picture: the left half in the key colour (cut away), the right half kept.
+    auto shape = std::make_shared<ui::Bitmap>(40, 20, 0xFF00FF00);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            shape->argb[static_cast<std::size_t>(y * 40 + x)] = 0xFFFF00FF;
+    auto& image = form.Add<ui::ImageControl>("img");
+    image.Move(20, 0, 20, 20);
+    std::vector<std::string> events;
+    image.onMouseMove = [&](const ui::MouseEvent& e) { events.push_back("move " + std::to_string(e.x)); };
+    image.onDoubleClick = [&](const ui::MouseEvent& e) {
+        events.push_back("double " + std::to_string(int(e.button)));
+    };
+    form.onKeyDown = [&](const ui::KeyEvent& k) { events.push_back("key " + std::to_string(int(k.key))); };
+
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 40, 20);
+    form.SetShape(ui::Picture::FromBitmap(shape), 0xFF00FF);  // 0x00BBGGRR: magenta
+    form.SetOpacity(200);
+    form.Show();
+    QWidget* window = view.WidgetOf(form);
+    EXPECT_FALSE(window->mask().contains(QPoint(5, 5)));
+    EXPECT_TRUE(window->mask().contains(QPoint(30, 5)));
+    EXPECT_NEAR(window->windowOpacity(), 200 / 255.0, 0.01);
+    form.ClearShape();
+    EXPECT_TRUE(window->mask().isEmpty());
+
+    QTest::mouseMove(window, QPoint(25, 5));
+    QTest::mouseDClick(window, Qt::RightButton, {}, QPoint(25, 5));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), "move 5");
+    EXPECT_NE(std::find(events.begin(), events.end(), "double 2"), events.end());
+    EXPECT_EQ(events.back(), "key 27");
+}
+
+}  // namespace
+}  // namespace qfpy::qt
