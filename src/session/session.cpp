@@ -143,7 +143,13 @@ Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& ho
     m_forms.notice.cmdCancel.onClick = [this](const ui::MouseEvent&) { m_forms.notice.form.Hide(); };
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    // The platform outlives the session: nothing of it may call back into a session that is gone.
+    m_platform.Link().SetHandlers({});
+    m_platform.Hall().SetIncomingHandler({});
+    m_forms.main.WebBrowser1.SetLoader(nullptr);
+}
 
 void Session::Startup(const std::string& commandLine)
 {
