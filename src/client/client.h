@@ -28,6 +28,7 @@ public:
     forms::HeroForm hero;
     forms::NoticeDialog notice;
     forms::ExitDialog exitDialog;
+    forms::ReconnectWindow reconnectWindow;
     // The game above the session; until the hand flow arrives the session's defaults stand.
     session::GameHooks game;
     session::Session session;

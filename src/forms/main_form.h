@@ -120,4 +120,11 @@ struct ExitDialog {
     ui::ImageControl& cmdCancel;
 };
 
+// The reconnect window: never shown. It stands for the reconnect driver, whose start and attempt
+// timers the session keeps.
+struct ReconnectWindow {
+    ReconnectWindow() { form.Hide(); }
+    ui::Form form{"frmReconnect"};
+};
+
 }  // namespace qfpy::forms

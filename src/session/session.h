@@ -72,6 +72,7 @@ struct SessionForms {
     forms::HeroForm& hero;
     forms::NoticeDialog& notice;
     forms::ExitDialog& exit;
+    forms::ReconnectWindow& reconnect;
 };
 
 // The pump's flags and tick counters (all false or 0 at startup).

@@ -125,8 +125,9 @@ struct SessionHarness {
     forms::HeroForm hero;
     forms::NoticeDialog notice;
     forms::ExitDialog exitDialog;
+    forms::ReconnectWindow reconnectWindow;
     RecordingGame game;
-    Session session{platform, {main, score, hero, notice, exitDialog}, game};
+    Session session{platform, {main, score, hero, notice, exitDialog, reconnectWindow}, game};
     std::optional<int> ended;
 
     // Runs `step`, noting a process end instead of letting it escape.

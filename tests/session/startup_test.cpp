@@ -57,8 +57,9 @@ TEST_F(SessionFixture, RefusalsAtStartup)
         forms::HeroForm h;
         forms::NoticeDialog n;
         forms::ExitDialog e;
+        forms::ReconnectWindow r;
         RecordingGame g;
-        Session s(p, {m, sc, h, n, e}, g);
+        Session s(p, {m, sc, h, n, e, r}, g);
         EXPECT_THROW(s.Startup(c.line), platform::ProcessEnded);
         ASSERT_EQ(p.MessageBoxes().size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {

@@ -67,8 +67,9 @@ struct Table {
     forms::HeroForm hero;
     forms::NoticeDialog notice;
     forms::ExitDialog exitDialog;
+    forms::ReconnectWindow reconnectWindow;
     GameHooks game;
-    Session session{platform, {main, score, hero, notice, exitDialog}, game};
+    Session session{platform, {main, score, hero, notice, exitDialog, reconnectWindow}, game};
 };
 
 std::string Line(quint16 serverPort, int proxyType, quint16 proxyPort, const std::string& user = "",
