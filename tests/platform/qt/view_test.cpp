@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "platform/qt/qt_resource_store.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui/form.h"
 
@@ -234,6 +235,33 @@ TEST(View, ShapeOpacityAndMouseEventsOfAForm)
     EXPECT_EQ(events.front(), "move 5");
     EXPECT_NE(std::find(events.begin(), events.end(), "double 2"), events.end());
     EXPECT_EQ(events.back(), "key 27");
+}
+
+}  // namespace
+}  // namespace qfpy::qt
+
+namespace qfpy::qt {
+namespace {
+
+TEST(View, PicturesByResourceIdComeFromTheStore)
+{
+    platform::QtResourceStore store;
+    ui::Form form{"MainForm"};
+    auto& image = form.Add<ui::ImageControl>("img");
+    image.Move(0, 0, 30, 20);
+    image.SetStretch(true);  // the 3 x 2 picture fills the control
+    image.SetPicture(ui::Picture::FromResource(9001));
+    auto& missing = form.Add<ui::ImageControl>("none");
+    missing.Move(40, 0, 10, 10);
+    missing.SetPicture(ui::Picture::FromResource(9002));
+    View view(&store);
+    view.Attach(form);
+    form.Move(0, 0, 60, 20);
+    form.Show();
+    const QImage shot = view.WidgetOf(form)->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255));  // column 1 of row 0
+    EXPECT_FALSE(view.PixmapOf(ui::Picture::FromResource(9001)).isNull());
+    EXPECT_TRUE(view.PixmapOf(ui::Picture::FromResource(9002)).isNull());
 }
 
 }  // namespace
