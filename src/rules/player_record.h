@@ -25,6 +25,8 @@ struct PlayerRecord {
     // SeatBit of the player at this position; position 0 holds the local seat, which every
     // outgoing packet copies into byte 6.
     std::uint8_t seat = 0;
+    // A player occupies the position (counted in SeatedCount).
+    bool seated = false;
     // Scaled screen units: horizontal centre and top of this position's played-card row (for
     // position 0 also the centre of the hand fan).
     std::int16_t anchorX = 0;

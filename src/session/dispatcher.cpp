@@ -1,6 +1,5 @@
 // `DispatchPacket`: every received packet, one at a time, in arrival order.
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -8,7 +7,7 @@
 #include "rules/card.h"
 #include "session/hall_codes.h"
 #include "session/session.h"
-#include "wire/gbk.h"
+#include "wire/utf8.h"
 
 namespace qfpy::session {
 
@@ -36,8 +35,8 @@ constexpr int kFullTable = 4;
 constexpr const char* kOperatorSite = "qfpy.local";
 
 // A packet that breaks the protocol: the dispatcher's one handler takes it.
-struct ProtocolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct ProtocolError : Error {
+    using Error::Error;
 };
 
 bool IsSeatBit(std::uint8_t seat)
@@ -169,9 +168,14 @@ void Session::OnSeatAndProfile(const wire::Packet& packet)
     auto& main = m_forms.main;
     const std::string account = packet.ReadText(kProfileAccountAt, kAccountWidth);
     ++ProfileCounter;
-    // The server describes the local player first.
-    if (PlayerRecords[0].seat == 0)
-        PlayerRecords[0].seat = packet.Byte(wire::offset::kSeat) & kSeatMask;
+    // The server describes the local player first. Every packet the table sends carries this
+    // byte: anything but exactly one seat bit is a broken packet.
+    if (PlayerRecords[0].seat == 0) {
+        const std::uint8_t mySeat = packet.Byte(wire::offset::kSeat) & kSeatMask;
+        if (!IsSeatBit(mySeat))
+            throw ProtocolError("the local seat byte holds no single seat bit");
+        PlayerRecords[0].seat = mySeat;
+    }
 
     const std::uint8_t seatBit = packet.Byte(profile_offset::kSeatId) & kSeatMask;
     const int position = PositionOf(seatBit);
@@ -186,12 +190,16 @@ void Session::OnSeatAndProfile(const wire::Packet& packet)
         }
     }
 
-    if (SeatedCount == 3) {
-        main.form.SetWindowState(ui::WindowState::Normal);
-        MinimizeHallWindow();
-        main.form.SetFocus(&main.Chat);
+    // A seat described again (another account on a taken seat) is not one more player.
+    if (!PlayerRecords[p].seated) {
+        if (SeatedCount == 3) {
+            main.form.SetWindowState(ui::WindowState::Normal);
+            MinimizeHallWindow();
+            main.form.SetFocus(&main.Chat);
+        }
+        ++SeatedCount;
+        PlayerRecords[p].seated = true;
     }
-    ++SeatedCount;
 
     PlayerRecords[p].name = account;
     if (position != 0)
@@ -242,6 +250,14 @@ void Session::OnSeatAndProfile(const wire::Packet& packet)
     }
 }
 
+void Session::Unseat(int position)
+{
+    auto& record = PlayerRecords[static_cast<std::size_t>(position)];
+    if (record.seated && SeatedCount > 0)
+        --SeatedCount;
+    record.seated = false;
+}
+
 bool Session::AllReadyMarksShown() const
 {
     const auto& marks = m_forms.main.OK;
@@ -261,10 +277,11 @@ void Session::OnPlayerLeft(const wire::Packet& packet)
         m_platform.EndProcess(0);
     clock.ReadyCountdownOn = false;
     for (int p = 1; p < forms::kPositions; ++p) {
-        if (PlayerRecords[static_cast<std::size_t>(p)].name != account)
+        // An empty name is nobody: it must not match the empty seats.
+        if (account.empty() || PlayerRecords[static_cast<std::size_t>(p)].name != account)
             continue;
         TableCleared = false;
-        --SeatedCount;
+        Unseat(p);
         const std::string nickname = Profiles[static_cast<std::size_t>(p)].nickname;
         ClearPlayerPanels(p);
         m_forms.main.Sysmsg[0]->Clear();
@@ -297,7 +314,9 @@ void Session::OnPlayersGone(const wire::Packet& packet)
                 Unload();
             }
             TableCleared = false;
-            SeatedCount -= std::popcount(mask);
+            for (std::uint8_t seat = 1; seat <= 8; seat <<= 1)
+                if (mask & seat)
+                    Unseat(PositionOf(seat));
             const std::string text = packet.ReadText(wire::offset::kPayload, kGoneTextWidth);
             AddSystemLine(0, text + "退出了游戏！ " + TimeText());
             notice.Label1.SetCaption(text + "退出了游戏！游戏结束！");
@@ -322,7 +341,7 @@ void Session::OnPlayersGone(const wire::Packet& packet)
             if (!(mask & seat))
                 continue;
             TableCleared = false;
-            --SeatedCount;
+            Unseat(PositionOf(seat));
             ClearPlayerPanels(PositionOf(seat));
         }
         m_platform.Link().Close();
@@ -363,7 +382,8 @@ void Session::OnReady(const wire::Packet& packet)
     if (packet.Byte(wire::offset::kChoice) == 1) {
         auto& main = m_forms.main;
         for (int p = 0; p < forms::kPositions; ++p) {
-            if (!main.Nid[p]->Caption().empty() && PlayerRecords[static_cast<std::size_t>(p)].name == account) {
+            if (!account.empty() && !main.Nid[p]->Caption().empty()
+                && PlayerRecords[static_cast<std::size_t>(p)].name == account) {
                 main.OK[p]->SetVisible(true);
                 main.OK[p]->BringToFront();
             }
@@ -400,8 +420,10 @@ void Session::CloseTableSession()
         m_forms.main.Tou[static_cast<std::size_t>(p)]->SetPicture({});
         m_forms.main.Sysmsg[0]->Clear();
         PlayerRecords[static_cast<std::size_t>(p)].name.clear();
+        PlayerRecords[static_cast<std::size_t>(p)].seated = false;
         Profiles[static_cast<std::size_t>(p)] = PlayerProfile{};
     }
+    PlayerRecords[0].seated = false;
     m_platform.Link().Close();
     m_platform.FrozenWaitMs(timing::kClosingFreezeMs);
     SeatedCount = 0;

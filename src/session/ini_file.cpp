@@ -30,7 +30,7 @@ enum class LineKind : std::uint8_t { Other, Comment, Section, Key };
 // change byte for byte, whatever its bytes decode to.
 struct Line {
     Bytes text; // without its line end
-    std::string end; // "\r\n", "\n", or "" on a last line without one
+    std::string end; // "\r\n", "\n", "\r" (and runs of CRs), or "" on a last line without one
     LineKind kind = LineKind::Other;
     std::string name; // Section, Key: the name without surrounding blanks (UTF-8)
     std::string value; // Key: the value without surrounding blanks (UTF-8)
@@ -85,31 +85,35 @@ Line MakeLine(std::string_view utf8)
     return line;
 }
 
+// A line ends at a CR or an LF: a run of CRs with an optional LF after it is one line end (so
+// CR LF, a lone CR, and the CR CR LF of "\r\n" written in text mode). "\r" and "\n" are below
+// every GBK trail byte: splitting the raw bytes is safe.
 Document Parse(const Bytes& bytes)
 {
     Document document;
     bool newlineSeen = false;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        // "\r" and "\n" are below every GBK trail byte: splitting the raw bytes is safe.
-        const auto newline = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n');
-        std::size_t stop = static_cast<std::size_t>(newline - bytes.begin());
+        std::size_t stop = start;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        std::size_t next = stop;
+        while (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n')
+            ++next;
         Line line;
-        if (newline != bytes.end()) {
-            line.end = "\n";
-            if (stop > start && bytes[stop - 1] == '\r') {
-                line.end = kCrLf;
-                --stop;
-            }
-            if (!newlineSeen)
-                document.newline = line.end;
-            newlineSeen = true;
-        }
         line.text.assign(
             bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(stop));
+        line.end.assign(
+            bytes.begin() + static_cast<std::ptrdiff_t>(stop), bytes.begin() + static_cast<std::ptrdiff_t>(next));
+        if (!newlineSeen && !line.end.empty()) {
+            document.newline = line.end;
+            newlineSeen = true;
+        }
         Classify(line);
         document.lines.push_back(std::move(line));
-        start = static_cast<std::size_t>(newline - bytes.begin()) + (newline != bytes.end() ? 1 : 0);
+        start = next;
     }
     return document;
 }
@@ -219,18 +223,21 @@ void Insert(Document& document, std::size_t at, Line line)
     document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
-// The first `maxLength` characters of UTF-8 text.
-std::string_view CutCharacters(std::string_view text, std::size_t maxLength)
+// The longest start of UTF-8 text whose GBK bytes number at most `maxBytes`, never half of a
+// two-byte character: the limit a Windows reader's buffer sets.
+std::string CutGbkBytes(std::string_view text, std::size_t maxBytes)
 {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            continue; // continuation byte
-        if (count == maxLength)
-            return text.substr(0, i);
-        ++count;
+    const Bytes gbk = wire::Utf8ToGbk(text);
+    if (gbk.size() <= maxBytes)
+        return std::string(text);
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        const std::size_t length = gbk[at] > 0x80 && gbk[at] < 0xFF && at + 1 < gbk.size() ? 2 : 1;
+        if (at + length > maxBytes)
+            break;
+        at += length;
     }
-    return text;
+    return wire::GbkToUtf8(std::span<const std::uint8_t>(gbk.data(), at));
 }
 
 } // namespace
@@ -266,7 +273,7 @@ std::string IniFile::GetIniKey(std::string_view section, std::string_view key) c
             std::string_view value = line.value;
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
                 value = value.substr(1, value.size() - 2);
-            std::string result(Trim(CutCharacters(value, kIniValueMaxLength), " "));
+            std::string result(Trim(CutGbkBytes(value, kIniValueMaxLength), " "));
             std::erase(result, '\0');
             return result;
         }

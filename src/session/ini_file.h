@@ -1,7 +1,8 @@
 #pragma once
 
 // Small settings files in the ordinary Windows INI format, as a Windows program writes them: GBK
-// text, "[section]" lines, "key=value" lines, ";" comment lines, CRLF line ends. Section and key
+// text, "[section]" lines, "key=value" lines, ";" comment lines, CRLF line ends (a lone CR or LF
+// ends a line too, and CRs before a line end belong to the end, never to a value). Section and key
 // names compare without regard to ASCII case; names and values are read without the blanks
 // around them.
 //
@@ -17,7 +18,7 @@
 
 namespace qfpy::session {
 
-// Longest value `GetIniKey` returns, in characters.
+// Longest value `GetIniKey` returns, in bytes of GBK (a two-byte character is never cut).
 inline constexpr std::size_t kIniValueMaxLength = 1023;
 
 class IniFile {
@@ -31,7 +32,7 @@ public:
     void SetPath(std::string_view folder, std::string_view fileName);
 
     // The value of `key` in `section`, without surrounding blanks or one pair of enclosing quotes,
-    // cut at kIniValueMaxLength characters; empty text when the file, the section or the key is
+    // cut at kIniValueMaxLength bytes; empty text when the file, the section or the key is
     // missing. The first section of a name and the first key of a name in it count.
     std::string GetIniKey(std::string_view section, std::string_view key) const;
     // Creates or replaces the key, creating the section and the file as needed. Line breaks in

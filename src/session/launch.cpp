@@ -127,14 +127,23 @@ std::optional<std::string> StoreField(LaunchFields& fields, std::size_t number, 
         fields.ProxyType = static_cast<std::int16_t>(*value);
         return std::nullopt;
     }
+    // Fields 7 to 10 describe the proxy: read only when the line asks for one. A hall that
+    // connects directly leaves them empty or zero, and whatever stands there is ignored.
     case 7:
-        fields.ProxyHost = std::string(text);
+        if (fields.ProxyType == kProxyTypeSocks5)
+            fields.ProxyHost = std::string(text);
         return std::nullopt;
     case 8:
+        if (fields.ProxyType != kProxyTypeSocks5)
+            return std::nullopt;
         return port("ProxyPort", fields.ProxyPort);
     case 9:
+        if (fields.ProxyType != kProxyTypeSocks5)
+            return std::nullopt;
         return credential("ProxyUser", fields.ProxyUser);
     case 10:
+        if (fields.ProxyType != kProxyTypeSocks5)
+            return std::nullopt;
         return credential("ProxyPassword", fields.ProxyPassword);
     case 11:
         fields.CustomHallFlag = LeadingNumber(text);
@@ -211,9 +220,9 @@ LaunchResult ParseLaunchLine(std::string_view line)
 wire::Packet BuildLoginPacket(const LaunchFields& fields)
 {
     if (auto reason = CheckLoginText("AccountName", fields.AccountName, kAccountNameMaxLength))
-        throw std::invalid_argument(*reason);
+        throw Error(*reason);
     if (auto reason = CheckLoginText("LoginKey", fields.LoginKey, kLoginKeyMaxLength))
-        throw std::invalid_argument(*reason);
+        throw Error(*reason);
     auto bytes = [](const std::string& text) {
         return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     };

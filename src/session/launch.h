@@ -24,6 +24,10 @@ inline constexpr std::size_t kLoginKeyMaxLength = wire::offset::kToken - kLoginK
 // The SOCKS5 user/password step sends each length as one byte.
 inline constexpr std::size_t kProxyCredentialMaxBytes = 255;
 
+// `ProxyType` values.
+inline constexpr std::int16_t kProxyTypeDirect = 0;
+inline constexpr std::int16_t kProxyTypeSocks5 = 5;
+
 inline constexpr std::string_view kDefaultHallWindowTitle = "松风山居";
 inline constexpr std::string_view kDefaultWindowCaption = "qfpy";
 
@@ -35,8 +39,10 @@ struct LaunchFields {
     std::uint16_t ServerPort = 0; // 4: 1..65535
     std::string LocationText; // 5: caption of the `Location` label
     std::int16_t ProxyType = 0; // 6: 0 direct, 5 SOCKS5, anything else: no connection
+    // 7 to 10: read and checked only when ProxyType is 5; otherwise empty and 0, whatever the
+    // line holds there.
     std::string ProxyHost; // 7
-    std::uint16_t ProxyPort = 0; // 8: 1..65535; 0 only where no proxy is given
+    std::uint16_t ProxyPort = 0; // 8: 1..65535
     std::string ProxyUser; // 9: at most 255 bytes in GBK
     std::string ProxyPassword; // 10: at most 255 bytes in GBK
     double CustomHallFlag = 0; // 11: fields 12 and 13 count only when this equals 1
@@ -72,7 +78,7 @@ LaunchResult ParseLaunchLine(std::string_view line);
 
 // The login packet: command 18, `AccountName` from byte 16, `LoginKey` from byte 32, token 0,
 // every other byte 0. The fields must pass the checks `ParseLaunchLine` makes on them (single-
-// byte text within its length); otherwise throws std::invalid_argument.
+// byte text within its length); otherwise throws qfpy::Error.
 wire::Packet BuildLoginPacket(const LaunchFields& fields);
 
 } // namespace qfpy::session

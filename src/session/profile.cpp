@@ -1,6 +1,7 @@
 #include "session/profile.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qfpy::session {
 
@@ -45,6 +46,17 @@ constexpr std::size_t kSex = 64;
 
 }  // namespace
 
+std::uint64_t ClampToUInt64(double value)
+{
+    // 2^64 is exactly representable; every double below it converts without overflow.
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    if (!(value > 0))  // also NaN
+        return 0;
+    if (value >= kTwoTo64)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
+
 PlayerProfile ReadProfile(const wire::Packet& packet)
 {
     PlayerProfile profile;
@@ -64,10 +76,8 @@ void WriteProfile(wire::Packet& packet, const PlayerProfile& profile)
 {
     for (const auto& f : kTexts)
         packet.WriteText(f.at, f.width, profile.*f.member);
-    for (const auto& f : kNumbers) {
-        const double value = profile.*f.member;
-        packet.WriteUInt64(f.at, value > 0 && std::isfinite(value) ? static_cast<std::uint64_t>(value) : 0);
-    }
+    for (const auto& f : kNumbers)
+        packet.WriteUInt64(f.at, ClampToUInt64(profile.*f.member));
     for (const auto& f : kCounters)
         packet.WriteUInt32(f.at, static_cast<std::uint32_t>(profile.*f.member));
     packet.SetByte(kSex, profile.sex);

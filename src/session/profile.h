@@ -44,6 +44,10 @@ inline constexpr std::size_t kReady = 208;
 inline constexpr std::size_t kSeatId = 226;
 }  // namespace profile_offset
 
+// A double as the 64-bit unsigned field holds it: fractions cut off, NaN and values at or below
+// 0 become 0, values at or above 2^64 the largest value.
+std::uint64_t ClampToUInt64(double value);
+
 PlayerProfile ReadProfile(const wire::Packet& packet);
 // The inverse, for servers and tests.
 void WriteProfile(wire::Packet& packet, const PlayerProfile& profile);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "wire/utf8.h"
+
 namespace qfpy::session {
 namespace {
 
@@ -75,20 +77,10 @@ public:
         const std::size_t lengthAt = m_size;
         Put(0);
         std::size_t count = 0;
-        std::size_t i = 0;
-        while (i < utf8.size() && count < kMaxField) {
-            const auto lead = static_cast<std::uint8_t>(utf8[i++]);
-            if (lead < 0x80) {
-                Put(lead);
-            } else {
-                // Skip the continuation bytes that belong to this lead byte.
-                const std::size_t follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-                for (std::size_t k = 0;
-                     k < follow && i < utf8.size() && (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80; ++k)
-                    ++i;
-                Put(0);
-            }
-            ++count;
+        for (std::size_t i = 0; i < utf8.size() && count < kMaxField; ++count) {
+            const std::size_t length = wire::Utf8SequenceAt(utf8, i);
+            Put(length == 1 ? static_cast<std::uint8_t>(utf8[i]) : 0);
+            i += length == 0 ? 1 : length;
         }
         if (lengthAt < m_size)
             m_bytes[lengthAt] = static_cast<std::uint8_t>(count);
@@ -139,6 +131,12 @@ void ProxyHandshake::Start(const ProxySettings& settings)
         SendStep();
     } catch (const std::exception&) {
     }
+}
+
+void ProxyHandshake::Cancel()
+{
+    ++m_startGeneration;
+    m_state = ProxyState::Idle;
 }
 
 void ProxyHandshake::OnBytes(std::span<const std::uint8_t> bytes)

@@ -60,6 +60,9 @@ public:
     // Bytes that arrived while the handshake runs.
     void OnBytes(std::span<const std::uint8_t> bytes);
     ProxyState State() const { return m_state; }
+    // Abandons the handshake (the table was left or reset): a start still waiting for the
+    // proxy connection returns without going on, and later bytes are not read.
+    void Cancel();
 
     // `ProxyBuffer` size. One arrival that leaves more unread bytes than fit is an overflow.
     static constexpr std::size_t kProxyBufferSize = 1024;

@@ -42,6 +42,11 @@ void Session::ClearPump()
 
 void Session::PumpTick()
 {
+    // A tick waiting for a connection handles events; one of them may turn the pump on again
+    // (the hall's connect-again). The new tick waits until this one is over.
+    if (m_inPumpTick)
+        return;
+    m_inPumpTick = true;
     TimerBong().SetEnabled(false);
     m_pumpStoppedDuringTick = false;
     try {
@@ -80,11 +85,14 @@ void Session::PumpTick()
         if (pump.watchdogCounter >= timing::kWatchdogTicks)
             pump.watchdogCounter = 0;
     } catch (const platform::ProcessEnded&) {
+        m_inPumpTick = false;
         throw;
     } catch (...) {
         // An error inside a tick ends the program.
+        m_inPumpTick = false;
         m_platform.EndProcess(1);
     }
+    m_inPumpTick = false;
     // Leaving or resetting during the tick stopped the pump; it stays stopped.
     if (!m_pumpStoppedDuringTick)
         TimerBong().SetEnabled(true);
@@ -136,11 +144,18 @@ void Session::ConnectTask()
         return;
     PostToHall(hall::kConnecting);
     auto& link = m_platform.Link();
-    // Until connected or definitely failed (the link gives up after its connect limit).
+    // Until the attempt is decided: connected, failed (the link gives up after its connect
+    // limit), or closed because the table was left or reset meanwhile.
+    const std::uint64_t attempt = m_linkAttempt;
     platform::WaitUntil(
-        m_platform,
-        [&link] { return link.State() == platform::LinkState::Connected || link.State() == platform::LinkState::Failed; },
+        m_platform, [&link] { return link.State() != platform::LinkState::Connecting; },
         timing::kConnectLimitMs + timing::kPumpIntervalMs, timing::kConnectPollMs);
+    // Left, reset, or another connection opened during the wait: this attempt is over, and
+    // whatever replaced it owns the flags now.
+    if (attempt != m_linkAttempt) {
+        pump.connectCounter = 0;
+        return;
+    }
     AwaitingLogin = true;
     PostToHall(hall::kConnected);
     WriteRaw(LoginPacket);

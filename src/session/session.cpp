@@ -7,6 +7,7 @@
 
 #include "session/hall_codes.h"
 #include "wire/gbk.h"
+#include "wire/utf8.h"
 
 namespace qfpy::session {
 
@@ -33,8 +34,6 @@ constexpr const char* kWarningTitle = "警告";
 constexpr const char* kAlreadyRunning = "青枫牌苑已经运行！";
 constexpr const char* kStartFromHall = "本游戏需从游戏大厅中启动！";
 constexpr const char* kConnecting = "正在连接服务器...";
-constexpr int kProxyTypeDirect = 0;
-constexpr int kProxyTypeSocks5 = 5;
 
 }  // namespace
 
@@ -233,7 +232,7 @@ void Session::ReadCommandLine(const std::string& commandLine)
         m_platform.EndProcess(0);
     }
     if (launch.outcome != LaunchOutcome::Parsed)
-        throw std::runtime_error("launch line: " + launch.reason);
+        throw Error("launch line: " + launch.reason);
     fields = std::move(launch.fields);
     SpectatorMode = launch.SpectatorMode;
     m_platform.Hall().SetHallTitle(fields.HallWindowTitle);
@@ -261,6 +260,7 @@ void Session::Connect()
 
 void Session::OpenLink(bool startPump)
 {
+    ++m_linkAttempt;
     if (fields.ProxyType == kProxyTypeDirect) {
         m_platform.Link().Connect(fields.ServerHost, fields.ServerPort);
         if (startPump)
@@ -322,17 +322,7 @@ void Session::SendPacket(wire::Packet packet)
             if (OutgoingChatText.empty())
                 return;
             constexpr std::size_t kMaxChatCharacters = 100;
-            std::string text = OutgoingChatText;
-            // Keep the first 100 characters (whole UTF-8 sequences).
-            std::size_t characters = 0;
-            std::size_t cut = 0;
-            while (cut < text.size() && characters < kMaxChatCharacters) {
-                const unsigned char lead = static_cast<unsigned char>(text[cut]);
-                std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-                cut = std::min(cut + length, text.size());
-                ++characters;
-            }
-            text.resize(cut);
+            const std::string_view text = wire::Utf8Prefix(OutgoingChatText, kMaxChatCharacters);
             const std::vector<std::uint8_t> gbk = wire::Utf8ToGbk(text);
             auto& bytes = packet.MutableBytes();
             std::size_t at = wire::offset::kPayload;
@@ -460,6 +450,8 @@ void Session::ResetSession()
     main.Sysmsg[0]->Clear();
     main.Sysmsg[1]->Clear();
 
+    ++m_linkAttempt;
+    m_proxy.Cancel();
     m_platform.Link().Close();
     AwaitingLogin = false;
     platform::WaitUntil(m_platform, [this] { return !m_platform.Link().IsConnected(); }, timing::kConnectLimitMs,
@@ -468,6 +460,7 @@ void Session::ResetSession()
     for (int p = 0; p < forms::kPositions; ++p) {
         ClearPosition(p);
         PlayerRecords[static_cast<std::size_t>(p)].seat = 0;
+        PlayerRecords[static_cast<std::size_t>(p)].seated = false;
         auto& hero = m_forms.hero;
         hero.Tou[p]->SetPicture({});
         hero.ID[p]->SetCaption("");

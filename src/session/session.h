@@ -239,6 +239,8 @@ private:
     int PositionOf(std::uint8_t seatBit) const;
     void ClearPosition(int position);
     void ClearPlayerPanels(int position);
+    // The player at `position` leaves the count of seated players.
+    void Unseat(int position);
     bool AllReadyMarksShown() const;
     void ClearTableForNextHand();
     void AddSystemLine(int list, const std::string& line);
@@ -264,6 +266,10 @@ private:
     ProxyHandshake m_proxy;
     std::optional<PacketLog> m_log;
     bool m_pumpStoppedDuringTick = false;
+    bool m_inPumpTick = false;
+    // Counts connections opened and sessions reset: a step that waited for a connection
+    // checks it to learn whether its connection is still the current one.
+    std::uint64_t m_linkAttempt = 0;
 };
 
 }  // namespace qfpy::session

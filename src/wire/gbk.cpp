@@ -6,12 +6,31 @@
 #include <cerrno>
 #include <optional>
 
+#include "wire/utf8.h"
+
 namespace qfpy::wire {
 
 namespace {
 
 constexpr std::uint8_t kHighBit = 0x80;
 constexpr char kReplacement = '?';
+// Code page 936 has two single high bytes: 0x80 is the euro sign, and 0xFF, which GBK leaves
+// undefined, stands for U+F8F5 (a private-use character), so that no byte is lost.
+constexpr std::uint8_t kEuroByte = 0x80;
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+constexpr std::uint8_t kLastByte = 0xFF;
+constexpr std::string_view kLastByteUtf8 = "\xEF\xA3\xB5";
+
+bool IsLeadByte(std::uint8_t byte)
+{
+    return byte > kEuroByte && byte < kLastByte;
+}
+
+// Trail bytes of a two-byte character: 0x40-0x7E and 0x80-0xFE.
+bool IsTrailByte(std::uint8_t byte)
+{
+    return byte >= 0x40 && byte != 0x7F && byte != kLastByte;
+}
 
 // One iconv conversion descriptor for the length of one call.
 class Converter {
@@ -45,32 +64,6 @@ private:
     iconv_t m_cd;
 };
 
-// Length of the UTF-8 sequence starting at `lead`, or 0 when `lead` cannot start one.
-std::size_t SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Length of a well-formed UTF-8 sequence at `i`, or 0.
-std::size_t WellFormedAt(std::string_view text, std::size_t i)
-{
-    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
-    if (length == 0 || i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string GbkToUtf8(std::span<const std::uint8_t> gbk)
@@ -85,12 +78,26 @@ std::string GbkToUtf8(std::span<const std::uint8_t> gbk)
             ++i;
             continue;
         }
-        if (i + 1 >= gbk.size()) {
+        if (lead == kEuroByte) {
+            text += kEuroUtf8;
+            ++i;
+            continue;
+        }
+        if (lead == kLastByte) {
+            text += kLastByteUtf8;
+            ++i;
+            continue;
+        }
+        // A lead byte takes the next byte only when that one can be a trail byte; otherwise the
+        // lead alone is unreadable and the next byte is read for itself (so an ASCII "=", "]" or
+        // line end after a stray lead byte stays what it is).
+        if (i + 1 >= gbk.size() || !IsTrailByte(gbk[i + 1])) {
             text.push_back(kReplacement);
-            break;
+            ++i;
+            continue;
         }
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(gbk[i + 1])};
-        if (auto converted = converter.Convert(pair, 2))
+        if (auto converted = converter.Convert(pair, 2); converted && converted->size() > 1)
             text += *converted;
         else
             text.push_back(kReplacement);
@@ -105,17 +112,23 @@ std::vector<std::uint8_t> Utf8ToGbk(std::string_view utf8)
     gbk.reserve(utf8.size());
     Converter converter("CP936", "UTF-8");
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t length = WellFormedAt(utf8, i);
+        const std::size_t length = Utf8SequenceAt(utf8, i);
         if (length == 0) {
             gbk.push_back(kReplacement);
             ++i;
             continue;
         }
+        const std::string_view character = utf8.substr(i, length);
         if (length == 1) {
             gbk.push_back(static_cast<std::uint8_t>(utf8[i]));
-        } else if (auto converted = converter.Convert(utf8.data() + i, length); converted && converted->size() == 2) {
-            // Only two-byte codes: the single high byte 0x80 that some tables map would be
-            // read back as the lead byte of a pair.
+        } else if (character == kEuroUtf8) {
+            gbk.push_back(kEuroByte);
+        } else if (character == kLastByteUtf8) {
+            gbk.push_back(kLastByte);
+        } else if (auto converted = converter.Convert(utf8.data() + i, length);
+                   converted && converted->size() == 2 && IsLeadByte(static_cast<std::uint8_t>((*converted)[0]))
+                   && IsTrailByte(static_cast<std::uint8_t>((*converted)[1]))) {
+            // Only pairs the decoder reads back as the same character.
             gbk.push_back(static_cast<std::uint8_t>((*converted)[0]));
             gbk.push_back(static_cast<std::uint8_t>((*converted)[1]));
         } else {
@@ -132,16 +145,6 @@ bool IsSingleByteText(std::string_view utf8)
         if (static_cast<unsigned char>(c) >= kHighBit)
             return false;
     return true;
-}
-
-std::size_t Utf8Length(std::string_view utf8)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++count) {
-        const std::size_t length = WellFormedAt(utf8, i);
-        i += length == 0 ? 1 : length;
-    }
-    return count;
 }
 
 }  // namespace qfpy::wire

@@ -9,13 +9,13 @@ namespace qfpy::wire {
 void Packet::Check(std::size_t at, std::size_t width)
 {
     if (at > kPacketSize || width > kPacketSize - at)
-        throw FieldOutOfRange{at, width};
+        throw FieldOutOfRange(at, width);
 }
 
 Packet Packet::FromBytes(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() != kPacketSize)
-        throw FieldOutOfRange{0, bytes.size()};
+        throw FieldOutOfRange(0, bytes.size());
     Packet packet;
     std::copy(bytes.begin(), bytes.end(), packet.m_bytes.begin());
     return packet;

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace qfpy::wire {
 
 inline constexpr std::size_t kPacketSize = 272;
@@ -72,7 +74,16 @@ enum class Command : std::uint8_t {
 };
 
 // A field that does not fit inside the packet: a protocol error for whoever reads it.
-struct FieldOutOfRange {
+class FieldOutOfRange : public Error {
+public:
+    FieldOutOfRange(std::size_t at, std::size_t fieldWidth)
+        : Error("packet field of " + std::to_string(fieldWidth) + " bytes at " + std::to_string(at)
+                + " lies outside the packet"),
+          offset(at),
+          width(fieldWidth)
+    {
+    }
+
     std::size_t offset = 0;
     std::size_t width = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/ui/form.h"
 
 namespace qfpy::ui {
@@ -130,7 +131,7 @@ TEST_F(TableFixture, KeysGoToTheFocusedControlThenTheForm)
     EXPECT_EQ(keys, (std::vector<std::string>{"form 112", "chat 13"}));
 
     Form other{"Talk"};
-    EXPECT_THROW(form.SetFocus(&other.Add<TextBox>("x")), std::invalid_argument);
+    EXPECT_THROW(form.SetFocus(&other.Add<TextBox>("x")), qfpy::Error);
 }
 
 TEST(Form, ViewIsToldOfChangesOnlyWhenSomethingChanged)
@@ -176,8 +177,8 @@ TEST(Form, ContainerMustBeASurfaceOfTheSameForm)
     Form b{"b"};
     auto& surface = a.Add<PictureSurface>("Pic1");
     auto& image = a.Add<ImageControl>("img");
-    EXPECT_THROW(b.Add<ImageControl>("x", &surface), std::invalid_argument);
-    EXPECT_THROW(a.Add<ImageControl>("y", &image), std::invalid_argument);
+    EXPECT_THROW(b.Add<ImageControl>("x", &surface), qfpy::Error);
+    EXPECT_THROW(a.Add<ImageControl>("y", &image), qfpy::Error);
 }
 
 }  // namespace

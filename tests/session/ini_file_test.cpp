@@ -230,8 +230,15 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmptyAndDeletesCreateNothing)
     EXPECT_EQ(ini.GetIniKey("Phrase1", "count"), "");
 }
 
-TEST_F(IniFileTest, ValuesAreCutAt1023Characters)
+// A Windows reader's buffer holds 1023 bytes of the file's code page and never half a character.
+TEST_F(IniFileTest, ValuesAreCutAt1023BytesOfGbk)
 {
+    auto repeat = [](const std::string& text, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i)
+            s += text;
+        return s;
+    };
     const struct {
         const char* name;
         std::string value;
@@ -239,37 +246,54 @@ TEST_F(IniFileTest, ValuesAreCutAt1023Characters)
     } cases[] = {
         {"1023 ascii", std::string(1023, 'a'), std::string(1023, 'a')},
         {"1500 ascii", std::string(1500, 'b'), std::string(1023, 'b')},
-        {"1023 chinese",
-            [] {
-                std::string s;
-                for (int i = 0; i < 1023; ++i)
-                    s += "牌";
-                return s;
-            }(),
-            [] {
-                std::string s;
-                for (int i = 0; i < 1023; ++i)
-                    s += "牌";
-                return s;
-            }()},
-        {"1024 chinese",
-            [] {
-                std::string s = "x";
-                for (int i = 0; i < 1023; ++i)
-                    s += "牌";
-                return s;
-            }(),
-            [] {
-                std::string s = "x";
-                for (int i = 0; i < 1022; ++i)
-                    s += "牌";
-                return s;
-            }()},
+        {"511 chinese fit", repeat("牌", 511), repeat("牌", 511)},
+        {"512 chinese: the last would be cut in half", repeat("牌", 512), repeat("牌", 511)},
+        {"one ascii then 512 chinese", "x" + repeat("牌", 512), "x" + repeat("牌", 511)},
+        {"a euro sign is one byte", repeat("€", 1100), repeat("€", 1023)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ini.WriteIniKey("s", "k", c.value);
+        EXPECT_TRUE(ini.GetIniKey("s", "k") == c.want);
+    }
+}
+
+// Line ends as Windows reads them: a lone CR ends a line, CRs before the line end are not part
+// of the value, and a write never changes another line's bytes.
+TEST_F(IniFileTest, LineEndsOfEveryKind)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string want;  // value of k in [s]
+    } reads[] = {
+        {"CR alone", "[s]\rk=v\rx=1\r", "v"},
+        {"mixed CR, LF and CRLF", "[a]\nz=1\r[s]\r\nk=v\n", "v"},
+        {"CR CR LF", "[s]\r\r\nk=v\r\r\n", "v"},
+        {"last line ends in a bare CR", "[s]\r\nk=v\r", "v"},
+    };
+    for (const auto& c : reads) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Bytes(c.file.begin(), c.file.end()));
         EXPECT_EQ(ini.GetIniKey("s", "k"), c.want);
+    }
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::string want;  // the file after writing n=1 into [s]
+    } writes[] = {
+        {"after a last line ending in a bare CR", "[s]\r\nk=v\r", "[s]\r\nk=v\rn=1\r\n"},
+        {"a CR-only file stays CR-only", "[s]\rk=v\r", "[s]\rk=v\rn=1\r"},
+        {"a line ending in CR CR LF keeps its end", "[s]\r\nk=v\r\r\n", "[s]\r\nk=v\r\r\nn=1\r\n"},
+    };
+    for (const auto& c : writes) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Bytes(c.file.begin(), c.file.end()));
+        ini.WriteIniKey("s", "n", "1");
+        EXPECT_EQ(ReadFile(), Bytes(c.want.begin(), c.want.end()));
+        EXPECT_EQ(ini.GetIniKey("s", "k"), "v");
+        EXPECT_EQ(ini.GetIniKey("s", "n"), "1");
     }
 }
 

@@ -33,7 +33,6 @@ LaunchFields LineFields()
     f.ServerPort = 7000;
     f.LocationText = "北京";
     f.ProxyType = 0;
-    f.ProxyPort = 1080;
     f.CustomHallFlag = 0;
     f.HallWindowTitle = "松风山居";
     f.WindowCaption = "qfpy";
@@ -59,18 +58,27 @@ TEST(ParseLaunchLine, PlayerLinesGiveTheirFields)
         {"surrounding spaces are trimmed", "   " + Line() + "  ", [](LaunchFields&) {}},
         {"text after the 13th $ is ignored", Line() + "extra$more$", [](LaunchFields&) {}},
         {"a port above 32767", Line({{4, "40000"}}), [](LaunchFields& f) { f.ServerPort = 40000; }},
-        {"lowest and highest ports", Line({{4, "1"}, {8, "65535"}}),
-            [](LaunchFields& f) { f.ServerPort = 1, f.ProxyPort = 65535; }},
+        {"lowest and highest ports", Line({{4, "1"}, {6, "5"}, {8, "65535"}}),
+            [](LaunchFields& f) { f.ServerPort = 1, f.ProxyType = 5, f.ProxyPort = 65535; }},
         {"spaces around a number", Line({{4, " 7001 "}}), [](LaunchFields& f) { f.ServerPort = 7001; }},
         {"socks5 with user and password", Line({{6, "5"}, {7, "proxy.lan"}, {9, "alice"}, {10, "密码 pw"}}),
             [](LaunchFields& f) {
-                f.ProxyType = 5, f.ProxyHost = "proxy.lan", f.ProxyUser = "alice", f.ProxyPassword = "密码 pw";
+                f.ProxyType = 5, f.ProxyHost = "proxy.lan", f.ProxyPort = 1080, f.ProxyUser = "alice";
+                f.ProxyPassword = "密码 pw";
             }},
-        {"any 16-bit proxy type is read", Line({{6, "-3"}}), [](LaunchFields& f) { f.ProxyType = -3; }},
+        // A direct line: whatever stands in fields 7 to 10 is accepted and ignored.
+        {"the hall's ordinary direct line", "tester01$K3Y-abc$10.0.0.5$7000$北京$0$$0$$$0$MyHall$MyTable$",
+            [](LaunchFields& f) { f.AccountName = "tester01"; }},
+        {"direct with any text in the proxy fields",
+            Line({{7, "?"}, {8, "not a port"}, {9, Repeat("u", 300)}, {10, Repeat("码", 200)}}), [](LaunchFields&) {}},
+        {"an unknown proxy type ignores them too", Line({{6, "-3"}, {8, "-1"}}),
+            [](LaunchFields& f) { f.ProxyType = -3; }},
         {"account of 16, key of 228, credentials of 255 bytes",
-            Line({{1, Repeat("a", 16)}, {2, Repeat("k", 228)}, {9, Repeat("u", 255)}, {10, Repeat("码", 127) + "p"}}),
+            Line({{1, Repeat("a", 16)}, {2, Repeat("k", 228)}, {6, "5"}, {9, Repeat("u", 255)},
+                {10, Repeat("码", 127) + "p"}}),
             [](LaunchFields& f) {
                 f.AccountName = Repeat("a", 16), f.LoginKey = Repeat("k", 228), f.ProxyUser = Repeat("u", 255);
+                f.ProxyType = 5, f.ProxyPort = 1080;
                 f.ProxyPassword = Repeat("码", 127) + "p";
             }},
         {"empty fields stay empty", Line({{1, ""}, {2, ""}, {3, ""}, {5, ""}}),
@@ -121,13 +129,14 @@ TEST(ParseLaunchLine, MalformedLinesFail)
         {"port with text after it", Line({{4, "7000x"}}), "ServerPort"},
         {"port +-1", Line({{4, "+-1"}}), "ServerPort"},
         {"empty port", Line({{4, ""}}), "ServerPort"},
-        {"proxy port 0", Line({{8, "0"}}), "ProxyPort"},
-        {"proxy port text", Line({{8, "socks"}}), "ProxyPort"},
+        {"socks5 with proxy port 0", Line({{6, "5"}, {8, "0"}}), "ProxyPort"},
+        {"socks5 with proxy port text", Line({{6, "5"}, {8, "socks"}}), "ProxyPort"},
+        {"socks5 with an empty proxy port", Line({{6, "5"}, {8, ""}}), "ProxyPort"},
         {"proxy type not a number", Line({{6, "socks5"}}), "ProxyType"},
         {"proxy type beyond 16 bits", Line({{6, "40000"}}), "ProxyType"},
         {"empty proxy type", Line({{6, ""}}), "ProxyType"},
-        {"proxy user of 256 bytes", Line({{9, Repeat("u", 256)}}), "ProxyUser"},
-        {"proxy password of 256 bytes in gbk", Line({{10, Repeat("码", 128)}}), "ProxyPassword"},
+        {"proxy user of 256 bytes", Line({{6, "5"}, {9, Repeat("u", 256)}}), "ProxyUser"},
+        {"proxy password of 256 bytes in gbk", Line({{6, "5"}, {10, Repeat("码", 128)}}), "ProxyPassword"},
         // The fields are read in order: the first bad one is the reason.
         {"bad account before too few fields", "玩家$k$", "AccountName"},
         // Spectator lines: fields 1 to 5, then the seat id.
@@ -175,8 +184,8 @@ TEST(ParseLaunchLine, ReasonsNeverCarryTheSecrets)
 {
     const std::string key = "SECRETKEY";
     const std::string password = "hunter2pw" + Repeat("x", 250);
-    for (const std::string& line : {Line({{2, key}, {10, password}}), Line({{2, key + Repeat("k", 228)}}),
-             Line({{2, key}, {8, key}}), "a$" + key + "$h$7000$l$" + key}) {
+    for (const std::string& line : {Line({{2, key}, {6, "5"}, {10, password}}), Line({{2, key + Repeat("k", 228)}}),
+             Line({{2, key}, {6, "5"}, {8, key}}), "a$" + key + "$h$7000$l$" + key}) {
         const LaunchResult result = ParseLaunchLine(line);
         ASSERT_EQ(result.outcome, LaunchOutcome::Failed);
         EXPECT_EQ(result.reason.find("SECRET"), std::string::npos) << result.reason;
@@ -229,12 +238,12 @@ TEST(BuildLoginPacket, RefusesFieldsThatDoNotFit)
 {
     LaunchFields fields = LineFields();
     fields.AccountName = Repeat("a", 17);
-    EXPECT_THROW(BuildLoginPacket(fields), std::invalid_argument);
+    EXPECT_THROW(BuildLoginPacket(fields), qfpy::Error);
     fields.AccountName = "玩家";
-    EXPECT_THROW(BuildLoginPacket(fields), std::invalid_argument);
+    EXPECT_THROW(BuildLoginPacket(fields), qfpy::Error);
     fields = LineFields();
     fields.LoginKey = Repeat("k", 229);
-    EXPECT_THROW(BuildLoginPacket(fields), std::invalid_argument);
+    EXPECT_THROW(BuildLoginPacket(fields), qfpy::Error);
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "support/virtual_platform.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 namespace qfpy::test {
 
@@ -77,8 +82,25 @@ void ScriptedPeer::Close()
 void ScriptedPeer::Send(Bytes bytes, int afterMs)
 {
     m_platform.Schedule(afterMs, [this, bytes = std::move(bytes)] {
-        if (m_state == LinkState::Connected && m_handlers.onData)
-            m_handlers.onData(bytes);
+        if (m_state != LinkState::Connected)
+            return;
+        // As the Qt link does: bytes that arrive while the data handler is still running (it
+        // waits, handling events) are held and delivered, all together, once it returns.
+        m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+        if (m_delivering)
+            return;
+        m_delivering = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_delivering};
+        while (!m_pending.empty() && m_state == LinkState::Connected) {
+            const Bytes arrival = std::move(m_pending);
+            m_pending.clear();
+            if (m_handlers.onData)
+                m_handlers.onData(arrival);
+        }
+        m_pending.clear();
     });
 }
 
@@ -132,8 +154,22 @@ bool FakeHall::SendMinimize()
 void FakeHall::SendToTable(std::uint32_t code, int afterMs)
 {
     m_platform.Schedule(afterMs, [this, code] {
-        if (m_onMessage)
-            m_onMessage({code, 0});
+        // As the Qt hall link does: a code that arrives while the handler of an earlier one is
+        // still running waits until that handler returns.
+        m_pending.push_back(code);
+        if (m_delivering)
+            return;
+        m_delivering = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_delivering};
+        while (!m_pending.empty()) {
+            const std::uint32_t next = m_pending.front();
+            m_pending.pop_front();
+            if (m_onMessage)
+                m_onMessage({next, 0});
+        }
     });
 }
 
@@ -201,11 +237,21 @@ void FakeWebPage::Fail(std::string error, int afterMs)
 
 // --- the platform ---------------------------------------------------------------------------
 
-VirtualPlatform::VirtualPlatform() = default;
+VirtualPlatform::VirtualPlatform()
+{
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "qfpy-program-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a program folder under " + base.string());
+    programFolder = pattern;
+    m_ownFolder = pattern;
+}
 
 VirtualPlatform::~VirtualPlatform()
 {
     m_events.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_ownFolder, ignored);
 }
 
 std::unique_ptr<platform::Timer> VirtualPlatform::CreateTimer()

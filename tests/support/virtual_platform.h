@@ -96,6 +96,8 @@ private:
     ConnectAnswer m_answer = ConnectAnswer::Accept;
     int m_answerAfterMs = 0;
     std::uint64_t m_generation = 0;  // bumps on every connect and close: stale events are dropped
+    bool m_delivering = false;
+    Bytes m_pending;
     std::vector<Bytes> m_writes;
     int m_connects = 0;
     int m_flushes = 0;
@@ -137,6 +139,8 @@ private:
     bool m_present = true;
     std::vector<platform::HallMessage> m_received;
     std::function<void(platform::HallMessage)> m_onMessage;
+    bool m_delivering = false;
+    std::deque<std::uint32_t> m_pending;
     int m_flushes = 0;
 };
 
@@ -237,7 +241,9 @@ public:
     FakeWebPage web{*this};
     platform::ScreenSize screen{1024, 768};
     bool anotherInstanceRunning = false;
-    std::string programFolder = ".";
+    // A fresh temporary folder of this platform's own, removed with it: tests never write
+    // where they run.
+    std::string programFolder;
     // Wall-clock time of day at virtual time 0.
     platform::TimeOfDay startTime{12, 0, 0};
 
@@ -264,6 +270,7 @@ private:
     std::vector<std::pair<std::int64_t, int>> m_frozenWaits;
     std::vector<MessageBoxShown> m_messageBoxes;
     std::optional<int> m_exitCode;
+    std::string m_ownFolder;  // removed on destruction even if a test points programFolder elsewhere
 };
 
 }  // namespace qfpy::test

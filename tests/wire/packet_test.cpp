@@ -5,6 +5,7 @@
 
 #include "wire/gbk.h"
 #include "wire/packet.h"
+#include "wire/utf8.h"
 
 namespace qfpy::wire {
 namespace {
@@ -35,10 +36,49 @@ TEST(Gbk, DefinedAnswersForWhatCannotBeConverted)
     EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), (Bytes{'a', '?', 'b'}));  // an emoji has no GBK code
     EXPECT_EQ(Utf8ToGbk("\xFF\xC3"), (Bytes{'?', '?'}));                    // malformed UTF-8
     EXPECT_EQ(GbkToUtf8(Bytes{'x', 0xD6}), "x?");                           // lead byte cut off
-    EXPECT_EQ(GbkToUtf8(Bytes{0xFF, 0xFF, 'y'}), "?y");                     // undefined pair
+    EXPECT_EQ(GbkToUtf8(Bytes{0xA1, 0x7F, 'y'}), "?\x7Fy");                  // no trail byte: lead alone
+    EXPECT_EQ(GbkToUtf8(Bytes{0xD6, '=', ']'}), "?=]");                     // ASCII after a stray lead
     EXPECT_TRUE(IsSingleByteText("player_01"));
     EXPECT_FALSE(IsSingleByteText("玩家"));
+}
+
+// Code page 936 as Windows reads it: 0x80 alone is the euro sign and 0xFF alone U+F8F5.
+TEST(Gbk, SingleHighBytesOfCodePage936)
+{
+    EXPECT_EQ(GbkToUtf8(Bytes{0x80, 'A'}), "\u20AC" "A");
+    EXPECT_EQ(Utf8ToGbk("\u20AC" "A"), (Bytes{0x80, 'A'}));
+    EXPECT_EQ(GbkToUtf8(Bytes{0x80, '='}), "\u20AC=");
+    EXPECT_EQ(GbkToUtf8(Bytes{0xFF}), "\uF8F5");
+    EXPECT_EQ(Utf8ToGbk("\uF8F5"), Bytes{0xFF});
+}
+
+// Every byte pair with a high first byte (and every single high byte): decoding and encoding
+// agree, so what was decoded encodes back to the same bytes unless a byte was unreadable ("?"),
+// and decoding what was encoded gives the same text again.
+TEST(Gbk, EveryPairRoundTrips)
+{
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int next = 0; next <= 0xFF; ++next) {
+            const Bytes bytes{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(next)};
+            const std::string text = GbkToUtf8(bytes);
+            const Bytes again = Utf8ToGbk(text);
+            if (text.find('?') == std::string::npos) {
+                ASSERT_EQ(again, bytes) << std::hex << lead << " " << next;
+            }
+            ASSERT_EQ(GbkToUtf8(again), text) << std::hex << lead << " " << next;
+        }
+    }
+}
+
+TEST(Utf8, CharactersAndPrefixes)
+{
     EXPECT_EQ(Utf8Length("a青枫"), 3u);
+    EXPECT_EQ(Utf8Length("a\xFF\xE9\x9D"), 4u);  // each byte of malformed text is a character
+    EXPECT_EQ(Utf8Prefix("青枫牌苑", 2), "青枫");
+    EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
+    EXPECT_EQ(Utf8Prefix("\xFF\xFFx", 2), "\xFF\xFF");
+    EXPECT_EQ(Utf8SequenceAt("青", 0), 3u);
+    EXPECT_EQ(Utf8SequenceAt("\xE9\x9D", 0), 0u);
 }
 
 TEST(Packet, FieldsReadAndWriteLittleEndian)

@@ -15,6 +15,15 @@ namespace qfpy::rules_tool {
 
 struct JsonValue {
     enum class Kind { Null, Bool, Integer, String, Array, Object };
+
+    // Defined where JsonValue is complete: a vector of pairs holding JsonValue needs it.
+    JsonValue();
+    ~JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+
     Kind kind = Kind::Null;
     bool boolean = false;
     std::int64_t integer = 0;

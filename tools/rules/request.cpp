@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/error.h"
 #include "json.h"
 #include "rules/classify.h"
 #include "rules/compare.h"
@@ -20,8 +21,9 @@ using rules::PlayType;
 
 inline constexpr std::int64_t kMaxCardCode = 0xFFFFFFFFLL;
 
-struct Failure {
-    std::string message;
+// A request the tool cannot answer; its message goes back as the error answer.
+struct Failure : Error {
+    using Error::Error;
 };
 
 using Cards = std::vector<CardCode>;
@@ -40,7 +42,7 @@ const JsonValue& Member(const JsonValue& object, std::string_view key)
 {
     const JsonValue* value = object.Find(key);
     if (value == nullptr) {
-        throw Failure{"missing \"" + std::string(key) + "\""};
+        throw Failure("missing \"" + std::string(key) + "\"");
     }
     return *value;
 }
@@ -54,7 +56,7 @@ void OnlyKeys(const JsonValue& object, std::initializer_list<std::string_view> k
             known = known || name == key;
         }
         if (!known) {
-            throw Failure{"unknown key \"" + name + "\" in " + std::string(where)};
+            throw Failure("unknown key \"" + name + "\" in " + std::string(where));
         }
     }
 }
@@ -62,15 +64,15 @@ void OnlyKeys(const JsonValue& object, std::initializer_list<std::string_view> k
 Cards CardList(const JsonValue& value, std::string_view name)
 {
     if (value.kind != JsonValue::Kind::Array) {
-        throw Failure{"\"" + std::string(name) + "\" must be an array of card codes"};
+        throw Failure("\"" + std::string(name) + "\" must be an array of card codes");
     }
     if (value.items.size() > static_cast<std::size_t>(rules::kMaxHandCards)) {
-        throw Failure{"\"" + std::string(name) + "\" holds more than 33 cards"};
+        throw Failure("\"" + std::string(name) + "\" holds more than 33 cards");
     }
     Cards cards;
     for (const JsonValue& item : value.items) {
         if (item.kind != JsonValue::Kind::Integer || item.integer < 0 || item.integer > kMaxCardCode) {
-            throw Failure{"\"" + std::string(name) + "\": a card code is a whole number 0..4294967295"};
+            throw Failure("\"" + std::string(name) + "\": a card code is a whole number 0..4294967295");
         }
         cards.push_back(static_cast<CardCode>(item.integer));
     }
@@ -80,13 +82,13 @@ Cards CardList(const JsonValue& value, std::string_view name)
 Play PlayFrom(const JsonValue& value, std::string_view name)
 {
     if (value.kind != JsonValue::Kind::Object) {
-        throw Failure{"\"" + std::string(name) + "\" must be an object with \"type\" and \"cards\""};
+        throw Failure("\"" + std::string(name) + "\" must be an object with \"type\" and \"cards\"");
     }
     OnlyKeys(value, {"type", "cards"}, name);
     const JsonValue& type = Member(value, "type");
     if (type.kind != JsonValue::Kind::Integer || !rules::IsPlayTypeCode(static_cast<int>(type.integer))
         || type.integer != static_cast<int>(type.integer)) {
-        throw Failure{"\"" + std::string(name) + "\": type must be a whole number 0..14"};
+        throw Failure("\"" + std::string(name) + "\": type must be a whole number 0..14");
     }
     return Play{static_cast<PlayType>(type.integer), CardList(Member(value, "cards"), name)};
 }
@@ -177,11 +179,11 @@ std::string HandleRequest(std::string_view line)
     }
     try {
         if (request->kind != JsonValue::Kind::Object) {
-            throw Failure{"a request is a JSON object"};
+            throw Failure("a request is a JSON object");
         }
         const JsonValue& op = Member(*request, "op");
         if (op.kind != JsonValue::Kind::String) {
-            throw Failure{"\"op\" must be a string"};
+            throw Failure("\"op\" must be a string");
         }
         if (op.text == "classify")
             return Classify(*request);
@@ -189,9 +191,9 @@ std::string HandleRequest(std::string_view line)
             return Beats(*request);
         if (op.text == "hints")
             return Hints(*request);
-        throw Failure{"unknown op \"" + op.text + "\": classify, beats or hints"};
+        throw Failure("unknown op \"" + op.text + "\": classify, beats or hints");
     } catch (const Failure& failure) {
-        return ErrorAnswer(failure.message);
+        return ErrorAnswer(failure.what());
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/error.h"
+
 #include "platform/platform.h"
 #include "platform/ui/form.h"
 
@@ -12,7 +14,7 @@ Control::Control(Form& form, ControlKind kind, std::string name, int index, Cont
     : m_form(form), m_kind(kind), m_name(std::move(name)), m_index(index), m_container(container)
 {
     if (container && (&container->GetForm() != &form || container->Kind() != ControlKind::PictureSurface))
-        throw std::invalid_argument("a control's container must be a picture surface of its form");
+        throw Error("a control's container must be a picture surface of its form");
 }
 
 void Control::Changed()

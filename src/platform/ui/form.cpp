@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/error.h"
+
 namespace qfpy::ui {
 
 namespace {
@@ -178,7 +180,7 @@ Control* Form::HitTest(int x, int y) const
 void Form::SetFocus(Control* control)
 {
     if (control && &control->GetForm() != this)
-        throw std::invalid_argument("focus on a control of another form");
+        throw Error("focus on a control of another form");
     if (control == m_focus)
         return;
     m_focus = control;
