@@ -22,7 +22,7 @@ CardList ReadCards(const Packet& packet, std::size_t at, std::size_t count)
 void WriteCards(Packet& packet, std::size_t at, std::span<const std::uint32_t> cards)
 {
     if (cards.size() > kMaxCards)
-        throw FieldOutOfRange{at, cards.size() * kCardBytes};
+        throw FieldOutOfRange(at, cards.size() * kCardBytes);
     for (std::size_t i = 0; i < cards.size(); ++i)
         packet.WriteUInt32(at + kCardBytes * i, cards[i]);
 }
@@ -98,7 +98,7 @@ PlayOrPassBuilder& PlayOrPassBuilder::Pass()
 PlayOrPassBuilder& PlayOrPassBuilder::Play(std::uint8_t playType, std::span<const std::uint8_t> cardIds)
 {
     if (cardIds.size() > field::kPlayCardIdsWidth)
-        throw FieldOutOfRange{field::kPlayCardIds, cardIds.size()};
+        throw FieldOutOfRange(field::kPlayCardIds, cardIds.size());
     m_packet.SetByte(offset::kChoice, static_cast<std::uint8_t>(PlayAction::Play));
     m_packet.SetByte(field::kPlayCount, static_cast<std::uint8_t>(cardIds.size()));
     m_packet.SetByte(field::kPlayType, playType);
