@@ -2,9 +2,20 @@
 
 namespace qfpy::client {
 
-Client::Client(platform::Platform& platform)
-    : session(platform, {main, score, hero, notice, exitDialog, reconnectWindow}, game)
+Client::Client(platform::Platform& platform, SeamOverrides overrides)
+    : pictures(platform.Resources(), main, score, hero),
+      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
 {
+}
+
+session::SessionSeams Client::Seams(const SeamOverrides& overrides)
+{
+    return {
+        overrides.game ? *overrides.game : static_cast<session::GameCommands&>(*this),
+        overrides.countdowns ? *overrides.countdowns : static_cast<session::CountdownActions&>(*this),
+        overrides.sounds ? *overrides.sounds : static_cast<session::SessionSounds&>(*this),
+        overrides.drawing ? *overrides.drawing : static_cast<session::TableDrawing&>(*this),
+    };
 }
 
 std::vector<ui::Form*> Client::Forms()

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "rules/card.h"
-#include "rules/player_record.h"
 
 namespace qfpy::rules {
 
@@ -15,18 +14,7 @@ namespace qfpy::rules {
 // passes stay exactly as they are.
 void SortHand(std::span<CardCode> codes);
 
-// Sorts slots 0..n-1 of a record. Only the codes move: every slot keeps its CardSlot, and the
-// caller reloads the pictures. n is clamped to 0..kMaxHandCards.
-void SortHand(PlayerRecord& record, int n);
-
 // The hand (in hand order) holds all four jokers: at least four cards, the first four jokers.
 bool HoldsJokerBomb(std::span<const CardCode> hand);
-bool HoldsJokerBomb(const PlayerRecord& local);
-
-// Some slot 0..count-1 of the local record shows its card in control `controlIndex`.
-bool IsCardInHand(const PlayerRecord& local, int controlIndex);
-
-// Slots 0..count-1 of a record, with count clamped to 0..kMaxHandCards.
-std::span<const HandEntry> HandSlots(const PlayerRecord& record);
 
 } // namespace qfpy::rules

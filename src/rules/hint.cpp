@@ -317,20 +317,4 @@ void ComputeFollowHints(
     p.AddJokerBomb();
 }
 
-void ComputeLeadHints(const PlayerRecord& local, HintList& hints)
-{
-    std::array<CardCode, kMaxHandCards> codes{};
-    const auto slots = HandSlots(local);
-    std::transform(slots.begin(), slots.end(), codes.begin(), [](const HandEntry& e) { return e.code; });
-    ComputeLeadHints(std::span<const CardCode>(codes).first(slots.size()), hints);
-}
-
-void ComputeFollowHints(const PlayerRecord& local, const LastPlayRecord& last, HintList& hints)
-{
-    std::array<CardCode, kMaxHandCards> codes{};
-    const auto slots = HandSlots(local);
-    std::transform(slots.begin(), slots.end(), codes.begin(), [](const HandEntry& e) { return e.code; });
-    ComputeFollowHints(std::span<const CardCode>(codes).first(slots.size()), last.LastPlayType, last.Cards(), hints);
-}
-
 } // namespace qfpy::rules

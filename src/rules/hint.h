@@ -7,7 +7,6 @@
 #include "rules/card.h"
 #include "rules/classify.h"
 #include "rules/compare.h"
-#include "rules/player_record.h"
 
 namespace qfpy::rules {
 
@@ -66,9 +65,5 @@ void ComputeLeadHints(std::span<const CardCode> hand, HintList& hints);
 // classifies as 8, which beats the 7 all the same.
 void ComputeFollowHints(
     std::span<const CardCode> hand, PlayType lastType, std::span<const CardCode> lastCards, HintList& hints);
-
-// The same for the local record and the table's last play.
-void ComputeLeadHints(const PlayerRecord& local, HintList& hints);
-void ComputeFollowHints(const PlayerRecord& local, const LastPlayRecord& last, HintList& hints);
 
 } // namespace qfpy::rules

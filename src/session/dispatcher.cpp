@@ -2,35 +2,24 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
+#include "base/error.h"
 #include "rules/card.h"
 #include "session/hall_codes.h"
 #include "session/session.h"
 #include "wire/utf8.h"
+#include "wire/views.h"
 
 namespace qfpy::session {
 
 namespace {
 
-constexpr std::uint8_t kSeatMask = 0x0F;
-constexpr std::uint8_t kLoginAccepted = 1;
 constexpr std::uint8_t kLoginStartFailed = 2;
-constexpr std::uint8_t kHandStartSubCodeBottom = 8;
-constexpr std::uint8_t kHandStartSubCodeShown = 33;
-constexpr std::uint8_t kPlayersLeftDuringHand = 1;
-constexpr std::uint8_t kOutOfCoins = 3;
 constexpr double kMiddleReadyCoins = 20000;
 constexpr double kTopReadyCoins = 60000;
-// Where the login answer's page address lies.
-constexpr std::size_t kPageAddressAt = 16;
-constexpr std::size_t kPageAddressWidth = 100;
-constexpr std::size_t kAccountAt = 16;
-constexpr std::size_t kAccountWidth = 16;
-constexpr std::size_t kProfileAccountAt = 168;
-constexpr std::size_t kGoneTextWidth = 45;      // 16-60
-constexpr std::size_t kNoticeTextWidth = 200;   // 16-215
 constexpr int kFullTable = 4;
+constexpr int kProfilesBeforeVoices = 3;
+constexpr int kPortraitsPerSex = 10;
 // Shown in the welcome line of the login answer.
 constexpr const char* kOperatorSite = "qfpy.local";
 
@@ -55,13 +44,28 @@ std::string NumberText(double value)
     return text;
 }
 
+// The portrait of an avatar code: a letter and a digit, "m1".."m9" men, "w1".."w9" women; a
+// digit outside 1..9 reads as 1. Nothing for a code that is not two characters.
+std::optional<int> PortraitOf(const std::string& avatar)
+{
+    if (avatar.size() != 2 || wire::Utf8Length(avatar) != 2)
+        return std::nullopt;
+    const char digit = avatar[1];
+    int n = (digit >= '0' && digit <= '9') ? digit - '0' - 1 : -1;
+    if (n < 0 || n >= kPortraitsPerSex)
+        n = 0;
+    if (avatar[0] == 'w')
+        n += kPortraitsPerSex;
+    return n;
+}
+
 }  // namespace
 
 int Session::PositionOf(std::uint8_t seatBit) const
 {
     if (!IsSeatBit(seatBit))
         throw ProtocolError("a seat byte without exactly one seat bit");
-    return rules::RelativePosition(seatBit, PlayerRecords[0].seat);
+    return rules::RelativePosition(seatBit, m_state.LocalSeat());
 }
 
 void Session::DispatchPacket(const wire::Packet& packet)
@@ -83,152 +87,145 @@ void Session::DispatchPacket(const wire::Packet& packet)
 
 void Session::Dispatch(const wire::Packet& packet)
 {
+    GameCommands& game = m_seams.game;
     switch (static_cast<wire::Command>(packet.CommandByte())) {
-    case wire::Command::Deal:
-        if (packet.Byte(wire::offset::kSubCode) == kHandStartSubCodeBottom)
-            m_hooks.OnBottomCards(packet);
-        else if (packet.Byte(wire::offset::kSubCode) == kHandStartSubCodeShown)
-            m_hooks.OnShownHand(packet);
+    case wire::Command::Deal: {
+        const wire::DealView deal(packet);
+        if (deal.IsBottomCards())
+            game.OnBottomCards(deal);
+        else if (deal.IsShownHand())
+            game.OnShownHand(deal);
         else
-            m_hooks.OnHandStart(packet);
+            game.OnHandStart(deal);
         break;
+    }
     case wire::Command::Bidding:
-        m_hooks.OnBidding(packet);
+        game.OnBidding(wire::BiddingView(packet));
         break;
     case wire::Command::ShowHand:
-        m_hooks.OnShowHandChoice(packet);
+        game.OnShowHandChoice(wire::ShowChoiceRequestView(packet));
         break;
     case wire::Command::Play:
-        m_hooks.OnPlay(packet);
+        game.OnPlay(wire::PlayView(packet));
         break;
     case wire::Command::Settlement:
-        m_hooks.OnSettlement(packet);
+        game.OnSettlement(wire::SettlementView(packet));
         break;
     case wire::Command::ContinueOrLeave:
-        OnPlayersGone(packet);
+        OnPlayersGone(wire::PlayersGoneView(packet));
         break;
     case wire::Command::Login:
-        OnLoginAnswer(packet);
+        OnLoginAnswer(wire::LoginAnswerView(packet));
         break;
     case wire::Command::Chat:
-        m_hooks.OnChat(packet);
+        game.OnChat(wire::ChatView(packet));
         break;
     case wire::Command::SeatAndProfile:
-        OnSeatAndProfile(packet);
+        OnSeatAndProfile(wire::SeatAndProfileView(packet));
         break;
     case wire::Command::PlayerLeft:
-        OnPlayerLeft(packet);
+        OnPlayerLeft(wire::PlayerLeftView(packet));
         break;
     case wire::Command::TableNotice:
-        OnTableNotice(packet);
+        OnTableNotice(wire::TableNoticeView(packet));
         break;
     case wire::Command::Ready:
-        OnReady(packet);
+        OnReady(wire::ReadyView(packet));
         break;
     case wire::Command::ReconnectAnswer:
-        OnReconnectAnswer(packet);
+        OnReconnectAnswer(wire::ReconnectAnswerView(packet));
         break;
     default:
         break;  // any other command does nothing
     }
 }
 
-void Session::OnLoginAnswer(const wire::Packet& packet)
+void Session::OnLoginAnswer(const wire::LoginAnswerView& answer)
 {
     auto& main = m_forms.main;
-    m_hooks.ResetTable();
+    m_seams.drawing.ResetTable();
     TimerKeepAlive().SetEnabled(true);
-    AwaitingLogin = false;
-    const std::uint8_t result = packet.Byte(wire::offset::kChoice);
-    if (result != kLoginAccepted) {
+    m_state.AwaitingLogin = false;
+    if (!answer.IsAccepted()) {
         PostToHall(hall::kConnecting);
         main.Sysmsg[0]->Clear();
-        AddSystemLine(0, result == kLoginStartFailed ? "启动游戏失败，请重新在大厅就座后进入游戏！"
-                                                     : "验证错误，请重新在大厅就座后进入游戏！");
+        AddSystemLine(0, answer.Result() == kLoginStartFailed ? "启动游戏失败，请重新在大厅就座后进入游戏！"
+                                                              : "验证错误，请重新在大厅就座后进入游戏！");
         RestoreHallWindow();
         m_platform.EndProcess(0);
     }
-    SessionActive = true;
+    m_state.SessionActive = true;
     PostToHall(hall::kConnected);
-    TimeoutLimit = timing::kTimeoutsBeforeAutoMode;
+    m_state.TimeoutLimit = state::kTimeoutsBeforeHiding;
     main.Sysmsg[0]->Clear();
     main.Sysmsg[1]->Clear();
     AddSystemLine(0, "连接服务器成功！");
     AddSystemLine(1, std::string("欢迎进入") + kOperatorSite);
-    clock.PlayCountdownLength = HiddenMode ? timing::kHiddenModePlaySeconds : packet.Byte(wire::offset::kTurnSeconds);
-    const std::string page = packet.ReadText(kPageAddressAt, kPageAddressWidth);
+    m_state.clock.PlayCountdownLength = m_state.HiddenMode ? timing::kHiddenModePlaySeconds : answer.TurnSeconds();
+    const std::string page = answer.PageAddress();
     if (!page.empty()) {
         main.WebBrowser1.Navigate(page);
         main.WebBrowser1.SetVisible(true);
     }
 }
 
-void Session::OnSeatAndProfile(const wire::Packet& packet)
+void Session::OnSeatAndProfile(const wire::SeatAndProfileView& seat)
 {
     auto& main = m_forms.main;
-    const std::string account = packet.ReadText(kProfileAccountAt, kAccountWidth);
-    ++ProfileCounter;
+    const std::string account = seat.Account();
+    ++m_state.ProfileCounter;
     // The server describes the local player first. Every packet the table sends carries this
     // byte: anything but exactly one seat bit is a broken packet.
-    if (PlayerRecords[0].seat == 0) {
-        const std::uint8_t mySeat = packet.Byte(wire::offset::kSeat) & kSeatMask;
+    auto& mine = m_state.PlayerRecords[0];
+    if (mine.seat == 0) {
+        const std::uint8_t mySeat = seat.Seat() & wire::kSeatBitsMask;
         if (!IsSeatBit(mySeat))
             throw ProtocolError("the local seat byte holds no single seat bit");
-        PlayerRecords[0].seat = mySeat;
+        mine.seat = mySeat;
     }
 
-    const std::uint8_t seatBit = packet.Byte(profile_offset::kSeatId) & kSeatMask;
+    const std::uint8_t seatBit = seat.SeatIdBit();
     const int position = PositionOf(seatBit);
     const auto p = static_cast<std::size_t>(position);
     if (position == 0)
         main.AnNiuPressed[forms::kBarStart] = false;
 
     for (int q = 0; q < forms::kPositions; ++q) {
-        if (!main.Nid[q]->Caption().empty() && PlayerRecords[static_cast<std::size_t>(q)].name == account) {
+        if (!main.Nid[q]->Caption().empty() && m_state.PlayerRecords[static_cast<std::size_t>(q)].name == account) {
             m_platform.MessageBox("出现相同的seatid", "");
             return;
         }
     }
 
+    auto& record = m_state.PlayerRecords[p];
     // A seat described again (another account on a taken seat) is not one more player.
-    if (!PlayerRecords[p].seated) {
-        if (SeatedCount == 3) {
+    if (!record.seated) {
+        if (m_state.SeatedCount == 3) {
             main.form.SetWindowState(ui::WindowState::Normal);
             MinimizeHallWindow();
             main.form.SetFocus(&main.Chat);
         }
-        ++SeatedCount;
-        PlayerRecords[p].seated = true;
+        ++m_state.SeatedCount;
+        record.seated = true;
     }
 
-    PlayerRecords[p].name = account;
+    record.name = account;
     if (position != 0)
-        PlayerRecords[p].seat = seatBit;
-    Profiles[p] = ReadProfile(packet);
-    const PlayerProfile& profile = Profiles[p];
+        record.seat = seatBit;
+    m_state.Profiles[p] = state::ReadProfile(seat);
+    const state::PlayerProfile& profile = m_state.Profiles[p];
 
     const int readyMark = profile.coins < kMiddleReadyCoins ? 0 : profile.coins < kTopReadyCoins ? 1 : 2;
-    forms::LoadGifInto(m_platform.Resources(), *main.OK[p], images.ReadyRes[static_cast<std::size_t>(readyMark)]);
-    if (packet.Byte(profile_offset::kReady) == 1) {
+    m_seams.drawing.LoadReadyMark(position, readyMark);
+    if (seat.IsReady()) {
         main.OK[p]->SetVisible(true);
         main.OK[p]->BringToFront();
     }
     if (AllReadyMarksShown())
         ClearTableForNextHand();
 
-    // The avatar code is a letter and a digit: "m1".."m9" men, "w1".."w9" women.
-    if (wire::Utf8Length(profile.avatar) == 2 && profile.avatar.size() == 2) {
-        const char digit = profile.avatar[1];
-        int n = (digit >= '0' && digit <= '9') ? digit - '0' - 1 : -1;
-        if (n < 0 || n > 9)
-            n = 0;
-        if (profile.avatar[0] == 'w')
-            n += 10;
-        const int id = images.AvatarRes[static_cast<std::size_t>(n)];
-        forms::LoadGifInto(m_platform.Resources(), *main.Tou[p], id);
-        forms::LoadGifInto(m_platform.Resources(), *m_forms.score.Tou[p], id);
-        forms::LoadGifInto(m_platform.Resources(), *m_forms.hero.Tou[p], id);
-    }
+    if (const auto portrait = PortraitOf(profile.avatar))
+        m_seams.drawing.ShowAvatar(position, *portrait);
 
     main.Nid[p]->SetCaption("[" + profile.title + "] " + profile.nickname);
     main.Cash[p]->SetCaption(NumberText(profile.coins) + "金币");
@@ -239,22 +236,22 @@ void Session::OnSeatAndProfile(const wire::Packet& packet)
     m_forms.score.ID[p]->SetCaption(profile.nickname);
     m_forms.hero.ID[p]->SetCaption(profile.nickname);
 
-    if (SeatedCount == kFullTable && !TableCleared) {
+    if (m_state.SeatedCount == kFullTable && !m_state.TableCleared) {
         ClearTableForNextHand();
         main.Sysmsg[0]->Clear();
         AddSystemLine(0, "游戏将在15秒内开始");
     }
-    if (ProfileCounter == 3) {
-        ProfileCounter = 4;
-        m_hooks.AssignVoices();
+    if (m_state.ProfileCounter == kProfilesBeforeVoices) {
+        m_state.ProfileCounter = kProfilesBeforeVoices + 1;
+        m_seams.sounds.AssignVoices();
     }
 }
 
 void Session::Unseat(int position)
 {
-    auto& record = PlayerRecords[static_cast<std::size_t>(position)];
-    if (record.seated && SeatedCount > 0)
-        --SeatedCount;
+    auto& record = m_state.PlayerRecords[static_cast<std::size_t>(position)];
+    if (record.seated && m_state.SeatedCount > 0)
+        --m_state.SeatedCount;
     record.seated = false;
 }
 
@@ -270,77 +267,78 @@ void Session::ClearPlayerPanels(int position)
     ClearPosition(position);
 }
 
-void Session::OnPlayerLeft(const wire::Packet& packet)
+void Session::OnPlayerLeft(const wire::PlayerLeftView& left)
 {
-    const std::string account = packet.ReadText(kAccountAt, kAccountWidth);
-    if (account == PlayerRecords[0].name)
+    const std::string account = left.Account();
+    if (account == m_state.PlayerRecords[0].name)
         m_platform.EndProcess(0);
-    clock.ReadyCountdownOn = false;
+    m_state.clock.SetOn(state::CountdownKind::Ready, false);
     for (int p = 1; p < forms::kPositions; ++p) {
         // An empty name is nobody: it must not match the empty seats.
-        if (account.empty() || PlayerRecords[static_cast<std::size_t>(p)].name != account)
+        if (account.empty() || m_state.PlayerRecords[static_cast<std::size_t>(p)].name != account)
             continue;
-        TableCleared = false;
+        m_state.TableCleared = false;
         Unseat(p);
-        const std::string nickname = Profiles[static_cast<std::size_t>(p)].nickname;
+        const std::string nickname = m_state.Profiles[static_cast<std::size_t>(p)].nickname;
         ClearPlayerPanels(p);
         m_forms.main.Sysmsg[0]->Clear();
         AddSystemLine(0, nickname + "退出了游戏 " + TimeText());
     }
-    if (SpectatorMode) {
+    if (m_state.SpectatorMode) {
         m_platform.MessageBox("有用户退出，旁观结束！", "");
         m_platform.EndProcess(0);
     }
 }
 
-void Session::OnPlayersGone(const wire::Packet& packet)
+void Session::OnPlayersGone(const wire::PlayersGoneView& gone)
 {
-    const std::uint8_t reason = packet.Byte(wire::offset::kChoice);
-    if (reason != kPlayersLeftDuringHand && reason < kOutOfCoins)
+    const std::uint8_t reason = gone.Reason();
+    const auto leftDuringHand = static_cast<std::uint8_t>(wire::GoneReason::LeftDuringHand);
+    if (reason != leftDuringHand && reason < static_cast<std::uint8_t>(wire::GoneReason::OutOfCoins))
         return;
-    const std::uint8_t present = packet.Byte(wire::offset::kSeat) & kSeatMask;
+    const std::uint8_t present = gone.PresentSeats() & wire::kSeatBitsMask;
     // The seats concerned are the ones whose bits are clear.
-    const std::uint8_t mask = kSeatMask - present;
-    const std::uint8_t mySeat = PlayerRecords[0].seat;
+    const std::uint8_t mask = gone.GoneMask();
+    const std::uint8_t mySeat = m_state.LocalSeat();
     auto& notice = m_forms.notice;
 
-    if (reason == kPlayersLeftDuringHand) {
+    if (reason == leftDuringHand) {
         pump.WatchdogArmed = false;
-        clock.ReadyCountdownOn = false;
-        if (present != kSeatMask) {
-            HandInProgress = false;
+        m_state.clock.SetOn(state::CountdownKind::Ready, false);
+        if (present != wire::kSeatBitsMask) {
+            m_state.HandInProgress = false;
             if (mask == mySeat) {
                 m_platform.Link().Close();
                 Unload();
             }
-            TableCleared = false;
+            m_state.TableCleared = false;
             for (std::uint8_t seat = 1; seat <= 8; seat <<= 1)
                 if (mask & seat)
                     Unseat(PositionOf(seat));
-            const std::string text = packet.ReadText(wire::offset::kPayload, kGoneTextWidth);
+            const std::string text = gone.Text();
             AddSystemLine(0, text + "退出了游戏！ " + TimeText());
             notice.Label1.SetCaption(text + "退出了游戏！游戏结束！");
             CloseTableSession();
         }
     } else {
-        HandInProgress = false;
+        m_state.HandInProgress = false;
         pump.WatchdogArmed = false;
-        clock.ReadyCountdownOn = false;
+        m_state.clock.SetOn(state::CountdownKind::Ready, false);
         std::string others;
         for (std::uint8_t seat = 1; seat <= 8; seat <<= 1) {
             if (!(mask & seat) || seat == mySeat)
                 continue;
             if (!others.empty())
                 others += "，";
-            others += Profiles[static_cast<std::size_t>(PositionOf(seat))].nickname;
+            others += m_state.Profiles[static_cast<std::size_t>(PositionOf(seat))].nickname;
         }
         const bool mine = mySeat != 0 && (mask & mySeat);
-        const std::string localPart = mine ? "，" + Profiles[0].nickname : "";
+        const std::string localPart = mine ? "，" + m_state.Profiles[0].nickname : "";
         AddSystemLine(0, "玩家" + others + localPart + "金币不够，退出游戏！");
         for (std::uint8_t seat = 1; seat <= 8; seat <<= 1) {
             if (!(mask & seat))
                 continue;
-            TableCleared = false;
+            m_state.TableCleared = false;
             Unseat(PositionOf(seat));
             ClearPlayerPanels(PositionOf(seat));
         }
@@ -355,35 +353,35 @@ void Session::OnPlayersGone(const wire::Packet& packet)
         notice.form.Show();
         CloseTableSession();
     }
-    if (SpectatorMode) {
+    if (m_state.SpectatorMode) {
         m_platform.MessageBox("有用户退出，旁观结束！", "");
         m_platform.EndProcess(0);
     }
 }
 
-void Session::OnTableNotice(const wire::Packet& packet)
+void Session::OnTableNotice(const wire::TableNoticeView& notice)
 {
-    HandInProgress = false;
-    if (!QuickTimeout) {
+    m_state.HandInProgress = false;
+    if (!m_state.QuickTimeout) {
         CentreOver(m_forms.hero.form);
         m_forms.hero.form.Show();
     }
     m_platform.FrozenWaitMs(timing::kClosingFreezeMs);
-    auto& notice = m_forms.notice;
-    notice.Label1.SetCaption(packet.ReadText(wire::offset::kPayload, kNoticeTextWidth));
-    CentreOver(notice.form);
-    notice.form.Show();
+    auto& dialog = m_forms.notice;
+    dialog.Label1.SetCaption(notice.Text());
+    CentreOver(dialog.form);
+    dialog.form.Show();
     CloseTableSession();
 }
 
-void Session::OnReady(const wire::Packet& packet)
+void Session::OnReady(const wire::ReadyView& ready)
 {
-    const std::string account = packet.ReadText(kAccountAt, kAccountWidth);
-    if (packet.Byte(wire::offset::kChoice) == 1) {
+    const std::string account = ready.Account();
+    if (ready.IsReady()) {
         auto& main = m_forms.main;
         for (int p = 0; p < forms::kPositions; ++p) {
             if (!account.empty() && !main.Nid[p]->Caption().empty()
-                && PlayerRecords[static_cast<std::size_t>(p)].name == account) {
+                && m_state.PlayerRecords[static_cast<std::size_t>(p)].name == account) {
                 main.OK[p]->SetVisible(true);
                 main.OK[p]->BringToFront();
             }
@@ -393,11 +391,11 @@ void Session::OnReady(const wire::Packet& packet)
         ClearTableForNextHand();
 }
 
-void Session::OnReconnectAnswer(const wire::Packet& packet)
+void Session::OnReconnectAnswer(const wire::ReconnectAnswerView& answer)
 {
-    if (packet.Byte(wire::offset::kChoice) == 1) {
-        SessionActive = true;
-        Reconnected = true;
+    if (answer.IsAccepted()) {
+        m_state.SessionActive = true;
+        m_state.Reconnected = true;
         m_forms.main.Sysmsg[0]->Clear();
         m_forms.main.Sysmsg[1]->Clear();
         AddSystemLine(0, "正在重连服务器，请等待...！");
@@ -410,23 +408,22 @@ void Session::OnReconnectAnswer(const wire::Packet& packet)
 
 void Session::CloseTableSession()
 {
-    clock.ReadyCountdownOn = false;
+    m_state.clock.SetOn(state::CountdownKind::Ready, false);
     pump.WatchdogArmed = false;
     pump.watchdogCounter = 0;
-    HandInProgress = false;
-    TableCleared = false;
+    m_state.HandInProgress = false;
+    m_state.TableCleared = false;
     for (int p = 1; p < forms::kPositions; ++p) {
         m_forms.main.OK[static_cast<std::size_t>(p)]->SetVisible(false);
         m_forms.main.Tou[static_cast<std::size_t>(p)]->SetPicture({});
         m_forms.main.Sysmsg[0]->Clear();
-        PlayerRecords[static_cast<std::size_t>(p)].name.clear();
-        PlayerRecords[static_cast<std::size_t>(p)].seated = false;
-        Profiles[static_cast<std::size_t>(p)] = PlayerProfile{};
+        m_state.ForgetPlayer(p);
+        m_state.PlayerRecords[static_cast<std::size_t>(p)].seated = false;
     }
-    PlayerRecords[0].seated = false;
+    m_state.PlayerRecords[0].seated = false;
     m_platform.Link().Close();
     m_platform.FrozenWaitMs(timing::kClosingFreezeMs);
-    SeatedCount = 0;
+    m_state.SeatedCount = 0;
     ReceiveRing.Reset();
     SendRing.Reset();
     auto& notice = m_forms.notice;

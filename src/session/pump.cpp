@@ -6,12 +6,36 @@
 namespace qfpy::session {
 
 namespace {
+
 constexpr ui::Colour kCountdownRed = 255;
 constexpr ui::Colour kCountdownGreen = 65280;
-constexpr std::uint8_t kPass = 1;
-constexpr std::uint8_t kContinue = 1;
-constexpr std::uint8_t kNoBid = 0;
-constexpr std::uint8_t kShowChoiceTimedOut = 2;
+constexpr std::size_t kPlayButtons = 3;
+
+using state::CountdownKind;
+
+// The four countdowns in the order the pump runs them, with the answer each sends at expiry
+// (command, byte, value) and whether only a player who still has to act sends it.
+struct CountdownExpiry {
+    CountdownKind kind;
+    wire::Command answer;
+    std::size_t at;
+    std::uint8_t value;
+    bool onlyWhenAwaited;
+};
+
+constexpr CountdownExpiry kCountdowns[] = {
+    // No bid: byte 8 = 0.
+    {CountdownKind::Bid, wire::Command::Bid, wire::offset::kSubCode, 0, true},
+    // Byte 8 = 2 and no choice in byte 15: the server reads it as "do not show".
+    {CountdownKind::ShowChoice, wire::Command::ShowHand, wire::offset::kSubCode, wire::kShowChoiceTimeOutCode, true},
+    // A pass (byte 15 = 1) when the local player follows; a lead plays the lowest card instead.
+    {CountdownKind::Play, wire::Command::PlayOrPass, wire::offset::kChoice,
+     static_cast<std::uint8_t>(wire::PlayAction::Pass), true},
+    // Continue to the next hand (byte 15 = 1), whoever was awaited.
+    {CountdownKind::Ready, wire::Command::ContinueOrLeave, wire::offset::kChoice,
+     static_cast<std::uint8_t>(wire::ContinueChoice::Continue), false},
+};
+
 }  // namespace
 
 void Session::OnArrival(std::span<const std::uint8_t> bytes)
@@ -34,10 +58,7 @@ void Session::OnArrival(std::span<const std::uint8_t> bytes)
 void Session::ClearPump()
 {
     pump = PumpState{};
-    clock.BidCountdownOn = false;
-    clock.ShowChoiceCountdownOn = false;
-    clock.PlayCountdownOn = false;
-    clock.ReadyCountdownOn = false;
+    m_state.clock.StopAll();
 }
 
 void Session::PumpTick()
@@ -54,20 +75,14 @@ void Session::PumpTick()
         ++pump.receiveCounter;
         ++pump.connectCounter;
         ++pump.blinkCounter;
-        ++pump.showCounter;
         ++pump.watchdogCounter;
-        ++pump.playCounter;
-        ++pump.readyCounter;
-        ++pump.bidCounter;
+        m_state.clock.Tick();
 
         SendTask();
         ReceiveTask();
         ConnectTask();
         BlinkTask();
-        BidCountdownTask();
-        ShowChoiceCountdownTask();
-        PlayCountdownTask();
-        ReadyCountdownTask();
+        CountdownTasks();
         WatchdogTask();
 
         // A task whose counter reached its threshold without running starts over.
@@ -79,9 +94,6 @@ void Session::PumpTick()
             pump.connectCounter = 0;
         if (pump.blinkCounter >= timing::kBlinkTicks && !pump.BlinkOn)
             pump.blinkCounter = 0;
-        for (int* counter : {&pump.bidCounter, &pump.showCounter, &pump.playCounter, &pump.readyCounter})
-            if (*counter >= timing::kCountdownTicks)
-                *counter = 0;
         if (pump.watchdogCounter >= timing::kWatchdogTicks)
             pump.watchdogCounter = 0;
     } catch (const platform::ProcessEnded&) {
@@ -117,12 +129,12 @@ void Session::ReceiveTask()
 {
     if (pump.receiveCounter < timing::kReceiveTicks || !pump.DataArrived)
         return;
-    if (HandInProgress) {
+    if (m_state.HandInProgress) {
         if (++pump.SilenceCount > timing::kSilenceLimit) {
             if (m_platform.Hall().Exists()) {
                 m_forms.main.Sysmsg[0]->Clear();
                 AddSystemLine(0, "已经与服务器断开连接，请重新入座！");
-                BackToHall();
+                ResetAndReturnToHall();
             } else {
                 m_platform.EndProcess(0);
             }
@@ -132,7 +144,7 @@ void Session::ReceiveTask()
     if (ReceiveRing.HasPacket()) {
         const wire::Packet packet = ReceiveRing.TakePacket();
         DispatchPacket(packet);
-        if (HandInProgress)
+        if (m_state.HandInProgress)
             pump.SilenceCount = 0;
     }
     pump.receiveCounter = ReceiveRing.HasPacket() ? 1 : 0;
@@ -156,7 +168,7 @@ void Session::ConnectTask()
         pump.connectCounter = 0;
         return;
     }
-    AwaitingLogin = true;
+    m_state.AwaitingLogin = true;
     PostToHall(hall::kConnected);
     WriteRaw(LoginPacket);
     pump.WatchdogArmed = true;
@@ -169,130 +181,121 @@ void Session::BlinkTask()
 {
     if (pump.blinkCounter < timing::kBlinkTicks || !pump.BlinkOn)
         return;
-    auto& button = *m_forms.main.AnNiu[forms::kBarChat];
     if (pump.BlinkCount > 0) {
-        forms::LoadGifInto(m_platform.Resources(), button, images.BarButtonRes[pump.BlinkCount % 2 == 1 ? 2 : 3]);
+        m_seams.drawing.ShowBarButton(forms::kBarChat, pump.BlinkCount % 2 == 1 ? BarPicture::ChatNormal
+                                                                                 : BarPicture::ChatLit);
         --pump.BlinkCount;
     }
     if (pump.BlinkCount < 1) {
-        forms::LoadGifInto(m_platform.Resources(), button, images.BarButtonRes[2]);
+        m_seams.drawing.ShowBarButton(forms::kBarChat, BarPicture::ChatNormal);
         pump.BlinkOn = false;
         pump.blinkCounter = 0;
     }
 }
 
-bool Session::CountdownStep()
+// Steps each running countdown once a second; the digits turn red below 6.
+void Session::CountdownTasks()
 {
-    if (clock.Countdown > 0) {
-        --clock.Countdown;
-        auto& number = m_forms.main.Number;
-        number.SetCaption(std::to_string(clock.Countdown));
-        number.SetForeColour(clock.Countdown < timing::kCountdownWarningSeconds ? kCountdownRed : kCountdownGreen);
-        return false;
+    for (const CountdownExpiry& countdown : kCountdowns) {
+        switch (m_state.clock.Step(countdown.kind, m_state.SessionActive)) {
+        case state::CountdownStep::NotDue:
+            break;
+        case state::CountdownStep::Counted:
+            ShowCountdown();
+            if (countdown.kind == CountdownKind::Play && m_state.clock.Countdown < timing::kCountdownWarningSeconds)
+                m_seams.sounds.PlayCountdownWarning();
+            break;
+        case state::CountdownStep::Expired:
+            ExpireCountdown(countdown.kind);
+            break;
+        }
     }
-    return true;
 }
 
-// The end of a choice nobody made in time: its buttons go, the time-out answer is sent when
-// the choice was the local player's, and the turn clock is hidden.
-void Session::ExpireChoice(const std::vector<ui::ImageControl*>& buttons, wire::Command command,
-                           std::uint8_t subCode)
+void Session::ShowCountdown()
+{
+    const int seconds = m_state.clock.Countdown;
+    auto& number = m_forms.main.Number;
+    number.SetCaption(std::to_string(seconds));
+    number.SetForeColour(seconds < timing::kCountdownWarningSeconds ? kCountdownRed : kCountdownGreen);
+}
+
+void Session::SendChoice(wire::Command command, std::size_t at, std::uint8_t value)
+{
+    wire::Packet answer(command);
+    answer.SetByte(wire::offset::kSeat, m_state.LocalSeat());
+    answer.SetByte(at, value);
+    SendPacket(answer);
+}
+
+// The end of a countdown nobody answered in time: what it showed goes, and the time-out answer
+// is sent when the local player still had to act (always for the ready countdown).
+void Session::ExpireCountdown(CountdownKind kind)
 {
     auto& main = m_forms.main;
-    for (ui::Control* button : buttons) {
-        button->SetVisible(false);
-        button->SetEnabled(false);
-    }
-    if (AwaitingMyAction) {
-        wire::Packet answer(command);
-        answer.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
-        answer.SetByte(wire::offset::kSubCode, subCode);
-        SendPacket(answer);
-    }
-    main.Time_Img.SetVisible(false);
-    main.Number.SetVisible(false);
-    AwaitingMyAction = false;
-}
-
-void Session::BidCountdownTask()
-{
-    if (pump.bidCounter < timing::kCountdownTicks || !clock.BidCountdownOn || !SessionActive)
-        return;
-    if (CountdownStep()) {
-        ExpireChoice(m_forms.main.btnJiaofen, wire::Command::Bid, kNoBid);
-        clock.BidCountdownOn = false;
-    }
-    pump.bidCounter = 0;
-}
-
-void Session::ShowChoiceCountdownTask()
-{
-    if (pump.showCounter < timing::kCountdownTicks || !clock.ShowChoiceCountdownOn || !SessionActive)
-        return;
-    if (CountdownStep()) {
-        // Byte 8 = 2 and no choice in byte 15: the server reads it as "do not show".
-        ExpireChoice(m_forms.main.tanOperation, wire::Command::ShowHand, kShowChoiceTimedOut);
-        PlayAllowed = false;
-        clock.ShowChoiceCountdownOn = false;
-    }
-    pump.showCounter = 0;
-}
-
-void Session::PlayCountdownTask()
-{
-    if (pump.playCounter < timing::kCountdownTicks || !clock.PlayCountdownOn || !SessionActive)
-        return;
-    if (!CountdownStep()) {
-        if (clock.Countdown < timing::kCountdownWarningSeconds)
-            m_hooks.PlayCountdownWarning();
-    } else {
-        auto& main = m_forms.main;
-        for (int i = 0; i < 3; ++i)
-            main.Operation[static_cast<std::size_t>(i)]->SetVisible(false);
-        if (AwaitingMyAction) {
+    const CountdownExpiry& countdown = kCountdowns[static_cast<std::size_t>(kind)];
+    auto hideButtons = [](const std::vector<ui::ImageControl*>& buttons) {
+        for (ui::Control* button : buttons) {
+            button->SetVisible(false);
+            button->SetEnabled(false);
+        }
+    };
+    bool answer = !countdown.onlyWhenAwaited || m_state.AwaitingMyAction;
+    switch (kind) {
+    case CountdownKind::Bid:
+        hideButtons(main.btnJiaofen);
+        break;
+    case CountdownKind::ShowChoice:
+        hideButtons(main.tanOperation);
+        break;
+    case CountdownKind::Play:
+        for (std::size_t i = 0; i < kPlayButtons; ++i)
+            main.Operation[i]->SetVisible(false);
+        if (m_state.AwaitingMyAction) {
             // Too many time-outs in a row hide the table as the hide key does.
-            if (!AutoMode && ++MissedTurns >= TimeoutLimit && TimeoutLimit > 0) {
-                m_hooks.EnterAutoMode();
-                AutoMode = true;
+            if (!m_state.HiddenByHideKey && ++m_state.MissedTurns >= m_state.TimeoutLimit
+                && m_state.TimeoutLimit > 0) {
+                m_seams.countdowns.PressHideKey();
+                m_state.HiddenByHideKey = true;
             }
-            if (m_hooks.LocalPlayerMustLead()) {
-                m_hooks.SubmitLowestCard();
-            } else {
-                wire::Packet pass(wire::Command::PlayOrPass);
-                pass.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
-                pass.SetByte(wire::offset::kChoice, kPass);
-                SendPacket(pass);
+            if (m_seams.countdowns.LocalPlayerMustLead()) {
+                m_seams.countdowns.SubmitLowestCard();
+                answer = false;
             }
         }
-        PlayAllowed = false;
+        break;
+    case CountdownKind::Ready:
         main.Time_Img.SetVisible(false);
         main.Number.SetVisible(false);
-        clock.Countdown = clock.PlayCountdownLength;
-        clock.PlayCountdownOn = false;
-    }
-    pump.playCounter = 0;
-}
-
-void Session::ReadyCountdownTask()
-{
-    if (pump.readyCounter < timing::kCountdownTicks || !clock.ReadyCountdownOn || !SessionActive)
-        return;
-    if (CountdownStep()) {
-        auto& main = m_forms.main;
-        main.Time_Img.SetVisible(false);
-        main.Number.SetVisible(false);
-        if (!TableCleared) {
-            forms::LoadGifInto(m_platform.Resources(), *main.AnNiu[forms::kBarStart], images.BarButtonRes[6]);
+        if (!m_state.TableCleared) {
+            m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::ContinueUsed);
             main.AnNiuPressed[forms::kBarStart] = true;
             ClearTableForNextHand();
         }
-        wire::Packet next(wire::Command::ContinueOrLeave);
-        next.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
-        next.SetByte(wire::offset::kChoice, kContinue);
-        SendPacket(next);
-        clock.ReadyCountdownOn = false;
+        break;
     }
-    pump.readyCounter = 0;
+    if (answer)
+        SendChoice(countdown.answer, countdown.at, countdown.value);
+    if (kind != CountdownKind::Ready) {
+        main.Time_Img.SetVisible(false);
+        main.Number.SetVisible(false);
+    }
+    switch (kind) {
+    case CountdownKind::Bid:
+        m_state.AwaitingMyAction = false;
+        break;
+    case CountdownKind::ShowChoice:
+        m_state.AwaitingMyAction = false;
+        m_state.PlayAllowed = false;
+        break;
+    case CountdownKind::Play:
+        m_state.PlayAllowed = false;
+        m_state.clock.Countdown = m_state.clock.PlayCountdownLength;
+        break;
+    default:
+        break;
+    }
+    m_state.clock.SetOn(kind, false);
 }
 
 void Session::WatchdogTask()
@@ -303,11 +306,11 @@ void Session::WatchdogTask()
         if (!m_platform.Hall().Exists()) {
             m_platform.MessageBox("没有找到松风山居！", "");
             m_platform.EndProcess(0);
-        } else if (!HandInProgress) {
+        } else if (!m_state.HandInProgress) {
             // Between hands the table goes back to the hall quietly.
-            BackToHall();
-        } else if (SessionActive) {
-            SessionActive = false;
+            ResetAndReturnToHall();
+        } else if (m_state.SessionActive) {
+            m_state.SessionActive = false;
             pump.WatchdogArmed = false;
             pump.watchdogCounter = 0;
             TimerKeepAlive().SetEnabled(true);
@@ -319,9 +322,9 @@ void Session::WatchdogTask()
 
 void Session::ClearTableForNextHand()
 {
-    m_hooks.ResetTable();
-    m_hooks.ResetHandData();
-    TableCleared = true;
+    m_seams.drawing.ResetTable();
+    m_seams.drawing.ResetHandData();
+    m_state.TableCleared = true;
 }
 
 }  // namespace qfpy::session

@@ -64,10 +64,11 @@ ScreenFit FitToScreen(platform::ScreenSize screen)
     return fit;
 }
 
-Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& hooks)
+Session::Session(platform::Platform& platform, state::TableState& state, SessionForms forms, SessionSeams seams)
     : m_platform(platform),
+      m_state(state),
       m_forms(forms),
-      m_hooks(hooks),
+      m_seams(seams),
       m_timerBong(platform.CreateTimer()),
       m_timerKeepAlive(platform.CreateTimer()),
       m_reconnectStart(platform.CreateTimer()),
@@ -75,7 +76,7 @@ Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& ho
       m_proxy(platform, ProxyHandshake::Hooks{
                             .onProxyConnected =
                                 [this] {
-                                    AwaitingLogin = true;
+                                    m_state.AwaitingLogin = true;
                                     pump.WatchdogArmed = true;
                                     pump.watchdogCounter = 0;
                                 },
@@ -103,7 +104,7 @@ Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& ho
     m_timerKeepAlive->SetInterval(timing::kKeepAliveIntervalMs);
     m_timerKeepAlive->SetTickHandler([this] {
         wire::Packet keepAlive(wire::Command::KeepAlive);
-        keepAlive.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
+        keepAlive.SetByte(wire::offset::kSeat, m_state.LocalSeat());
         SendPacket(keepAlive);
     });
     m_reconnectStart->SetInterval(timing::kReconnectStartMs);
@@ -117,7 +118,7 @@ Session::Session(platform::Platform& platform, SessionForms forms, GameHooks& ho
             m_reconnectAttempt->SetEnabled(false);
         } else if (ReconnectAttempts > timing::kReconnectMaxAttempts) {
             GiveUpReconnect();
-        } else if (HandInProgress) {
+        } else if (m_state.HandInProgress) {
             ++ReconnectAttempts;
             ReconnectAttempt();
         } else {
@@ -161,17 +162,17 @@ void Session::Startup(const std::string& commandLine)
 #ifdef QFPY_PACKET_LOG
         m_log.emplace(m_platform.ProgramFolder() + "/log.txt");
 #endif
-        clock.PlayCountdownLength = timing::kPlayCountdownSeconds;
-        QuickTimeout = false;
-        HiddenMode = false;
+        m_state.clock.PlayCountdownLength = timing::kPlayCountdownSeconds;
+        m_state.QuickTimeout = false;
+        m_state.HiddenMode = false;
 
         FitWindow();
 
         ClearPump();
-        AwaitingLogin = false;
-        m_hooks.StartSound();
-        images = forms::BuildImageTables(screen.UiScale < 1.0);
-        m_hooks.LayoutTablePanels();
+        m_state.AwaitingLogin = false;
+        m_seams.sounds.StartSound();
+        m_seams.drawing.LoadImageResources(screen.UiScale < 1.0);
+        m_seams.drawing.LayoutTablePanels();
 
         ReadCommandLine(commandLine);
         Connect();
@@ -180,11 +181,11 @@ void Session::Startup(const std::string& commandLine)
         main.form.Show();
         if (fields.CustomHallFlag == 1) {
             main.form.SetCaption(fields.WindowCaption);
-            clock.PlayCountdownLength = timing::kPlayCountdownSeconds;
+            m_state.clock.PlayCountdownLength = timing::kPlayCountdownSeconds;
         }
-        m_hooks.LayoutTableCards();
-        PlayerRecords[0].seat = 0;
-        Reconnected = false;
+        m_seams.drawing.LayoutTableCards();
+        m_state.PlayerRecords[0].seat = 0;
+        m_state.Reconnected = false;
 
         m_platform.Hall().SetIncomingHandler([this](platform::HallMessage message) { HallMessageHandler(message.msg); });
     } catch (const platform::ProcessEnded&) {
@@ -199,11 +200,12 @@ void Session::Startup(const std::string& commandLine)
 void Session::FitWindow()
 {
     screen = FitToScreen(m_platform.Screen());
+    m_state.UiScale = screen.UiScale;
     auto& main = m_forms.main;
     main.form.Move(0, 0, screen.windowWidth, screen.windowHeight);
     main.Pic1.Move(screen.pic1Left, screen.pic1Top, screen.pic1Width, screen.pic1Height);
     if (screen.framePainted)
-        m_hooks.PaintWindowFrame();
+        m_seams.drawing.PaintWindowFrame();
     int bottomHeight = main.imgDilan.Height();
     if (screen.UiScale < 1.0) {
         main.Pic1.SetPicture({});
@@ -234,18 +236,18 @@ void Session::ReadCommandLine(const std::string& commandLine)
     if (launch.outcome != LaunchOutcome::Parsed)
         throw Error("launch line: " + launch.reason);
     fields = std::move(launch.fields);
-    SpectatorMode = launch.SpectatorMode;
+    m_state.SpectatorMode = launch.SpectatorMode;
     m_platform.Hall().SetHallTitle(fields.HallWindowTitle);
 
-    PlayerRecords[0].name = fields.AccountName;
+    m_state.PlayerRecords[0].name = fields.AccountName;
     auto& location = m_forms.main.Location;
     if (screen.UiScale < 1.0)
         location.SetFontSize(kSmallLocationFont);
     if (wire::Utf8Length(fields.LocationText) > kLongLocation)
         location.SetFontSize(location.FontSize() - 2);
     location.SetCaption(fields.LocationText);
-    if (SpectatorMode)
-        Profiles[0].seatId = launch.spectatorSeatId;
+    if (m_state.SpectatorMode)
+        m_state.Profiles[0].seatId = launch.spectatorSeatId;
 }
 
 void Session::Connect()
@@ -307,7 +309,7 @@ void Session::CentreOver(ui::Form& form)
 
 void Session::Unload()
 {
-    m_hooks.StopSound();
+    m_seams.sounds.StopSound();
     m_log.reset();
     m_platform.EndProcess(0);
     std::abort();  // EndProcess never returns
@@ -319,17 +321,17 @@ void Session::SendPacket(wire::Packet packet)
 {
     try {
         if (packet.CommandByte() == static_cast<std::uint8_t>(wire::Command::Chat)) {
-            if (OutgoingChatText.empty())
+            if (m_state.OutgoingChatText.empty())
                 return;
             constexpr std::size_t kMaxChatCharacters = 100;
-            const std::string_view text = wire::Utf8Prefix(OutgoingChatText, kMaxChatCharacters);
+            const std::string_view text = wire::Utf8Prefix(m_state.OutgoingChatText, kMaxChatCharacters);
             const std::vector<std::uint8_t> gbk = wire::Utf8ToGbk(text);
             auto& bytes = packet.MutableBytes();
             std::size_t at = wire::offset::kPayload;
             for (std::size_t i = 0; i < gbk.size() && at < wire::kPacketSize; ++i)
                 bytes[at++] = gbk[i];
             std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), 0);
-            OutgoingChatText.clear();
+            m_state.OutgoingChatText.clear();
         }
         packet.SetToken(SessionToken);
         // A full ring drops the new packet rather than overwrite the waiting ones.
@@ -371,19 +373,19 @@ void Session::HallMessageHandler(std::uint32_t code)
 {
     switch (code) {
     case hall::kAskBusy:
-        PostToHall(HandInProgress ? hall::kHandInProgress : hall::kIdle);
+        PostToHall(m_state.HandInProgress ? hall::kHandInProgress : hall::kIdle);
         break;
     case hall::kLeaveUnlessBusy:
-        if (AwaitingLogin)
+        if (m_state.AwaitingLogin)
             PostToHall(hall::kLoginPending);
-        else if (HandInProgress)
+        else if (m_state.HandInProgress)
             PostToHall(hall::kHandInProgress);
         else
-            Leave(true);
+            LeaveForTheHall(true);
         break;
     case hall::kLeaveNow:
         // The answer of this path goes to no window: the hall hears nothing.
-        Leave(false);
+        LeaveForTheHall(false);
         break;
     case hall::kConnectAgain: {
         DataMode = true;
@@ -392,7 +394,7 @@ void Session::HallMessageHandler(std::uint32_t code)
         OpenLink(true);
         auto& main = m_forms.main;
         main.AnNiuPressed[forms::kBarStart] = false;
-        forms::LoadGifInto(m_platform.Resources(), *main.AnNiu[forms::kBarStart], images.BarButtonRes[4]);
+        m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::Continue);
         main.Time_Img.SetVisible(false);
         main.Number.SetVisible(false);
         break;
@@ -402,13 +404,18 @@ void Session::HallMessageHandler(std::uint32_t code)
     }
 }
 
-void Session::Leave(bool answerHall)
+void Session::LeaveIfConnected()
 {
     if (m_platform.Link().IsConnected()) {
         pump.WatchdogArmed = false;
         pump.watchdogCounter = 0;
         LeaveTable();
     }
+}
+
+void Session::LeaveForTheHall(bool answerHall)
+{
+    LeaveIfConnected();
     ResetSession();
     if (answerHall)
         PostToHall(hall::kIdle);
@@ -417,7 +424,7 @@ void Session::Leave(bool answerHall)
 void Session::LeaveTable()
 {
     wire::Packet leave(wire::Command::ContinueOrLeave);
-    leave.SetByte(wire::offset::kSeat, PlayerRecords[0].seat);
+    leave.SetByte(wire::offset::kSeat, m_state.LocalSeat());
     leave.SetByte(wire::offset::kChoice, 0);
     pump.SendPending = false;
     pump.DataArrived = false;
@@ -425,9 +432,9 @@ void Session::LeaveTable()
     pump.BlinkOn = false;
     pump.WatchdogArmed = false;
     pump.watchdogCounter = 0;
-    clock.PlayCountdownOn = false;
-    clock.ShowChoiceCountdownOn = false;
-    clock.ReadyCountdownOn = false;
+    m_state.clock.SetOn(state::CountdownKind::Play, false);
+    m_state.clock.SetOn(state::CountdownKind::ShowChoice, false);
+    m_state.clock.SetOn(state::CountdownKind::Ready, false);
     for (ui::Control* button : m_forms.main.tanOperation)
         button->SetVisible(false);
     TimerBong().SetEnabled(false);
@@ -435,13 +442,13 @@ void Session::LeaveTable()
     TimerKeepAlive().SetEnabled(false);
     WriteRaw(leave);
     // Give the packet time to leave before the socket closes.
-    m_platform.WaitMs(Reconnected ? timing::kLeaveWaitReconnectedMs : timing::kLeaveWaitMs);
+    m_platform.WaitMs(m_state.Reconnected ? timing::kLeaveWaitReconnectedMs : timing::kLeaveWaitMs);
 }
 
 void Session::ResetSession()
 {
     auto& main = m_forms.main;
-    HandInProgress = false;
+    m_state.HandInProgress = false;
     main.AnNiuPressed[forms::kBarStart] = true;
     ClearPump();
     TimerBong().SetEnabled(false);
@@ -453,14 +460,14 @@ void Session::ResetSession()
     ++m_linkAttempt;
     m_proxy.Cancel();
     m_platform.Link().Close();
-    AwaitingLogin = false;
+    m_state.AwaitingLogin = false;
     platform::WaitUntil(m_platform, [this] { return !m_platform.Link().IsConnected(); }, timing::kConnectLimitMs,
                         timing::kConnectPollMs);
 
     for (int p = 0; p < forms::kPositions; ++p) {
         ClearPosition(p);
-        PlayerRecords[static_cast<std::size_t>(p)].seat = 0;
-        PlayerRecords[static_cast<std::size_t>(p)].seated = false;
+        m_state.PlayerRecords[static_cast<std::size_t>(p)].seat = 0;
+        m_state.PlayerRecords[static_cast<std::size_t>(p)].seated = false;
         auto& hero = m_forms.hero;
         hero.Tou[p]->SetPicture({});
         hero.ID[p]->SetCaption("");
@@ -471,7 +478,7 @@ void Session::ResetSession()
         score.ID[p]->SetCaption("");
         score.State[p]->Clear();
         score.State[p + forms::kPositions]->Clear();
-        CumulativeScore[static_cast<std::size_t>(p)] = 0;
+        m_state.CumulativeScore[static_cast<std::size_t>(p)] = 0;
     }
     m_forms.hero.form.Hide();
     m_forms.score.form.Hide();
@@ -484,17 +491,17 @@ void Session::ResetSession()
         c->SetVisible(false);
     for (ui::Control* c : main.Speak)
         c->SetVisible(false);
-    m_hooks.HideSpeechBubbles();
+    m_seams.drawing.HideSpeechBubbles();
     for (ui::Control* c : main.OK)
         c->SetVisible(false);
     SendRing.Reset();
     ReceiveRing.Reset();
-    SeatedCount = 0;
-    MissedTurns = 0;
-    AutoMode = false;
+    m_state.SeatedCount = 0;
+    m_state.MissedTurns = 0;
+    m_state.HiddenByHideKey = false;
     m_forms.notice.form.Hide();
     m_forms.exit.form.Hide();
-    forms::LoadGifInto(m_platform.Resources(), *main.AnNiu[forms::kBarStart], images.BarButtonRes[4]);
+    m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::Continue);
 }
 
 // Empties what the table shows of the player at `position` and forgets the player.
@@ -505,8 +512,7 @@ void Session::ClearPosition(int position)
     main.Nid[position]->SetCaption("");
     main.Cash[position]->SetCaption("");
     main.Level[position]->SetCaption("");
-    PlayerRecords[static_cast<std::size_t>(position)].name.clear();
-    Profiles[static_cast<std::size_t>(position)] = PlayerProfile{};
+    m_state.ForgetPlayer(position);
 }
 
 void Session::ToggleExitDialog()
@@ -517,50 +523,36 @@ void Session::ToggleExitDialog()
         return;
     }
     CentreOver(dialog.form);
-    dialog.Label2.SetVisible(HandInProgress && !SpectatorMode);
+    dialog.Label2.SetVisible(m_state.HandInProgress && !m_state.SpectatorMode);
     dialog.form.Show();
 }
 
 void Session::ExitDialogLeave()
 {
-    HandInProgress = false;
-    if (m_platform.Link().IsConnected()) {
-        pump.WatchdogArmed = false;
-        pump.watchdogCounter = 0;
-        LeaveTable();
-    }
-    ResetAndLeaveForTheHall();
+    m_state.HandInProgress = false;
+    LeaveIfConnected();
+    ResetAndReturnToHall();
     m_forms.exit.form.Hide();
 }
 
 void Session::NoticeDialogOk()
 {
     m_forms.notice.form.Hide();
-    ResetAndLeaveForTheHall();
+    ResetAndReturnToHall();
 }
 
-void Session::ResetAndLeaveForTheHall()
+void Session::ResetAndReturnToHall()
 {
-    TableCleared = false;
+    m_state.TableCleared = false;
     ResetSession();
-    m_hooks.ResetHandData();
-    m_hooks.ResetTable();
+    m_seams.drawing.ResetHandData();
+    m_seams.drawing.ResetTable();
     if (m_platform.Hall().Exists()) {
         m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
         RestoreHallWindow();
     } else {
         m_platform.EndProcess(0);
     }
-}
-
-void Session::BackToHall()
-{
-    m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
-    RestoreHallWindow();
-    TableCleared = false;
-    ResetSession();
-    m_hooks.ResetHandData();
-    m_hooks.ResetTable();
 }
 
 // --- reconnecting ---------------------------------------------------------------------------
@@ -587,7 +579,7 @@ void Session::ReconnectAttempt()
 
 void Session::GiveUpReconnect()
 {
-    BackToHall();
+    ResetAndReturnToHall();
     m_reconnectAttempt->SetEnabled(false);
     auto& notice = m_forms.notice;
     notice.Label1.SetCaption("网络已断开,请退出大厅重新登陆游戏");

@@ -6,7 +6,8 @@
 // and reconnecting.
 //
 // The game itself (deal, bidding, plays, settlement, chat display, sound) lives above and is
-// reached through GameHooks; the game reads and writes the shared flags of this class.
+// reached through the seams; the table's shared variables live in state::TableState, which the
+// session reads and writes like every other subsystem.
 
 #include <array>
 #include <cstdint>
@@ -14,55 +15,25 @@
 #include <optional>
 #include <string>
 
-#include "forms/image_tables.h"
 #include "forms/main_form.h"
 #include "platform/platform.h"
-#include "rules/player_record.h"
 #include "session/launch.h"
 #include "session/packet_log.h"
-#include "session/profile.h"
 #include "session/proxy.h"
 #include "session/rings.h"
+#include "session/seams.h"
 #include "session/timing.h"
+#include "state/table_state.h"
 #include "wire/packet.h"
 
 namespace qfpy::session {
 
-// What the session asks of the game above it. Every call has a harmless default so the
-// session runs (and is tested) on its own.
-class GameHooks {
-public:
-    virtual ~GameHooks() = default;
-
-    // Startup.
-    virtual void StartSound() {}
-    virtual void StopSound() {}
-    virtual void PaintWindowFrame() {}
-    virtual void LayoutTablePanels() {}
-    virtual void LayoutTableCards() {}
-
-    // Game commands from the server.
-    virtual void OnHandStart(const wire::Packet&) {}    // command 1, any other sub-code
-    virtual void OnBottomCards(const wire::Packet&) {}  // command 1, sub-code 8
-    virtual void OnShownHand(const wire::Packet&) {}    // command 1, sub-code 33
-    virtual void OnBidding(const wire::Packet&) {}      // command 2
-    virtual void OnShowHandChoice(const wire::Packet&) {}  // command 5
-    virtual void OnPlay(const wire::Packet&) {}         // command 6
-    virtual void OnSettlement(const wire::Packet&) {}   // command 9
-    virtual void OnChat(const wire::Packet&) {}         // command 19
-
-    // The table and the hand.
-    virtual void ResetTable() {}
-    virtual void ResetHandData() {}
-    virtual void AssignVoices() {}
-    virtual void HideSpeechBubbles() {}
-
-    // The play countdown: the warning each second below 6, the hide key's action after too
-    // many time-outs, and the automatic play of the lowest card when the local player leads.
-    virtual void PlayCountdownWarning() {}
-    virtual void EnterAutoMode() {}
-    virtual bool LocalPlayerMustLead() { return false; }
-    virtual void SubmitLowestCard() {}
+// The seams to the game above the session.
+struct SessionSeams {
+    GameCommands& game;
+    CountdownActions& countdowns;
+    SessionSounds& sounds;
+    TableDrawing& drawing;
 };
 
 // The windows the session writes to.
@@ -95,16 +66,6 @@ struct PumpState {
     int SilenceCount = 0;
 };
 
-// The turn clock shared by the four countdowns.
-struct TurnClock {
-    int Countdown = 0;
-    bool BidCountdownOn = false;
-    bool ShowChoiceCountdownOn = false;
-    bool PlayCountdownOn = false;
-    bool ReadyCountdownOn = false;
-    int PlayCountdownLength = timing::kPlayCountdownSeconds;
-};
-
 // The window geometry startup chose for the screen.
 struct ScreenFit {
     double UiScale = 1.0;
@@ -122,7 +83,7 @@ ScreenFit FitToScreen(platform::ScreenSize screen);
 
 class Session {
 public:
-    Session(platform::Platform& platform, SessionForms forms, GameHooks& hooks);
+    Session(platform::Platform& platform, state::TableState& state, SessionForms forms, SessionSeams seams);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -153,6 +114,8 @@ public:
     void ToggleExitDialog();
     void ExitDialogLeave();
     void NoticeDialogOk();
+    // Resets everything, then hands over to the hall, or ends the process when there is none.
+    void ResetAndReturnToHall();
 
     // The window's own close (unload): sound stopped, log closed, process ended.
     [[noreturn]] void Unload();
@@ -162,38 +125,13 @@ public:
     // One tick of the pump (TimerBong).
     void PumpTick();
 
-    // --- shared state, read and written by the game above -----------------------------------
+    // --- what the link itself keeps ---------------------------------------------------------
     LaunchFields fields;
-    bool SpectatorMode = false;
     bool DataMode = false;
-    bool AwaitingLogin = false;
-    bool SessionActive = false;
-    bool HandInProgress = false;
-    bool TableCleared = false;
-    bool Reconnected = false;
-    bool AwaitingMyAction = false;
-    bool PlayAllowed = false;
-    bool MyPlayTurn = false;
-    bool QuickTimeout = false;
-    bool HiddenMode = false;
-    // Play time-outs counted so far, the limit after which the table hides itself as the hide
-    // key does, and whether it has been hidden that way since the window was last resized.
-    int MissedTurns = 0;
-    int TimeoutLimit = timing::kTimeoutsBeforeAutoMode;
-    bool AutoMode = false;
-    int SeatedCount = 0;
-    int ProfileCounter = 0;
     int ReconnectAttempts = 0;
     std::uint16_t SessionToken = 0;
-    std::string OutgoingChatText;
-    std::array<double, forms::kPositions> CumulativeScore{};
-
-    rules::PlayerRecords PlayerRecords{};
-    PlayerProfiles Profiles{};
-    TurnClock clock;
     PumpState pump;
     ScreenFit screen;
-    forms::ImageTables images;
     wire::Packet LoginPacket;
 
     PacketRing SendRing;
@@ -217,25 +155,24 @@ private:
     void ReceiveTask();
     void ConnectTask();
     void BlinkTask();
-    bool CountdownStep();
-    void BidCountdownTask();
-    void ShowChoiceCountdownTask();
-    void PlayCountdownTask();
-    void ReadyCountdownTask();
+    void CountdownTasks();
+    void ShowCountdown();
+    void ExpireCountdown(state::CountdownKind kind);
     void WatchdogTask();
     void ClearPump();
 
     // Session commands.
-    void OnLoginAnswer(const wire::Packet& packet);
-    void OnSeatAndProfile(const wire::Packet& packet);
-    void OnPlayerLeft(const wire::Packet& packet);
-    void OnPlayersGone(const wire::Packet& packet);
-    void OnTableNotice(const wire::Packet& packet);
-    void OnReady(const wire::Packet& packet);
-    void OnReconnectAnswer(const wire::Packet& packet);
+    void OnLoginAnswer(const wire::LoginAnswerView& answer);
+    void OnSeatAndProfile(const wire::SeatAndProfileView& seat);
+    void OnPlayerLeft(const wire::PlayerLeftView& left);
+    void OnPlayersGone(const wire::PlayersGoneView& gone);
+    void OnTableNotice(const wire::TableNoticeView& notice);
+    void OnReady(const wire::ReadyView& ready);
+    void OnReconnectAnswer(const wire::ReconnectAnswerView& answer);
     void Dispatch(const wire::Packet& packet);
 
     // Helpers.
+    void SendChoice(wire::Command command, std::size_t at, std::uint8_t value);
     int PositionOf(std::uint8_t seatBit) const;
     void ClearPosition(int position);
     void ClearPlayerPanels(int position);
@@ -245,20 +182,19 @@ private:
     void ClearTableForNextHand();
     void AddSystemLine(int list, const std::string& line);
     std::string TimeText() const;
-    void Leave(bool answerHall);
+    // Sends the leave packet when the link is up (the watchdog stands down first).
+    void LeaveIfConnected();
+    // The hall's leave requests: leave, reset, and say "idle" when asked.
+    void LeaveForTheHall(bool answerHall);
     void GiveUpReconnect();
-    // Minimizes the table, restores the hall and resets everything for the hall's next request.
-    void BackToHall();
-    // Resets everything, then hands over to the hall, or ends the process when there is none.
-    void ResetAndLeaveForTheHall();
-    void ExpireChoice(const std::vector<ui::ImageControl*>& buttons, wire::Command command, std::uint8_t subCode);
     void CentreOver(ui::Form& form);
     void WriteRaw(const wire::Packet& packet);
     void StartProxy();
 
     platform::Platform& m_platform;
+    state::TableState& m_state;
     SessionForms m_forms;
-    GameHooks& m_hooks;
+    SessionSeams m_seams;
     std::unique_ptr<platform::Timer> m_timerBong;
     std::unique_ptr<platform::Timer> m_timerKeepAlive;
     std::unique_ptr<platform::Timer> m_reconnectStart;

@@ -223,24 +223,5 @@ TEST(ComputeHints, BrokenCountsNeverReachPastTheirBuffers)
     EXPECT_EQ(hints.Options()[0].Cards().size(), static_cast<std::size_t>(kMaxPlayCards));
 }
 
-TEST(ComputeHints, RecordFormsReadTheHeldSlots)
-{
-    PlayerRecord local;
-    const auto hand = HandFrom("9 9 5 3");
-    for (std::size_t i = 0; i < hand.size(); ++i) {
-        local.cards[i].code = hand[i];
-    }
-    local.count = 3; // the 3 was played; its code is stale
-    HintList hints;
-    ComputeLeadHints(local, hints);
-    EXPECT_EQ(Describe(hints), (Hints{"Single: 5", "Pair: 9 9"}));
-
-    LastPlayRecord last;
-    last.Record(PlayType::Single, HandFrom("4"));
-    hints.Reset();
-    ComputeFollowHints(local, last, hints);
-    EXPECT_EQ(Describe(hints), (Hints{"Single: 5", "Single: 9"}));
-}
-
 } // namespace
 } // namespace qfpy::rules

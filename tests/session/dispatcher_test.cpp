@@ -1,6 +1,7 @@
 // The dispatcher: the session commands, the routing of game commands, and malformed packets.
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "session_fixture.h"
 
 namespace qfpy::session::testing {
@@ -52,13 +53,13 @@ TEST_F(SessionFixture, LoginAnswers)
         EXPECT_EQ(h.Lines(0), (std::vector<std::string>{c.line}));
         ASSERT_FALSE(h.platform.hall.PostedCodes().empty());
         EXPECT_EQ(h.platform.hall.PostedCodes()[0], c.code);
-        EXPECT_FALSE(h.session.AwaitingLogin);
+        EXPECT_FALSE(h.state.AwaitingLogin);
         EXPECT_TRUE(h.session.TimerKeepAlive().Enabled());
         if (c.ends) {
             EXPECT_EQ(h.platform.hall.Received().back().param, platform::kSysCommandRestore);
         } else {
-            EXPECT_TRUE(h.session.SessionActive);
-            EXPECT_EQ(h.session.clock.PlayCountdownLength, 25);
+            EXPECT_TRUE(h.state.SessionActive);
+            EXPECT_EQ(h.state.clock.PlayCountdownLength, 25);
             EXPECT_EQ(h.Lines(1), (std::vector<std::string>{"欢迎进入qfpy.local"}));
             EXPECT_EQ(h.platform.web.Navigations(), (std::vector<std::string>{"http://ads.example/a.html"}));
             EXPECT_TRUE(h.main.WebBrowser1.Visible());
@@ -69,7 +70,7 @@ TEST_F(SessionFixture, LoginAnswers)
 TEST_F(TableFixture, SeatsAndProfilesFillTheTable)
 {
     Deliver(SeatPacket({.seatBit = 2, .account = "player01", .nickname = "我", .coins = 19999, .avatar = "m1"}));
-    EXPECT_EQ(session.PlayerRecords[0].seat, 2);
+    EXPECT_EQ(state.PlayerRecords[0].seat, 2);
     EXPECT_EQ(main.Nid[0]->Caption(), "[新手] 我");
     EXPECT_EQ(main.Cash[0]->Caption(), "19999金币");
     EXPECT_EQ(main.Level[0]->Caption(), "一级");
@@ -82,9 +83,9 @@ TEST_F(TableFixture, SeatsAndProfilesFillTheTable)
 
     // Later packets never move the local seat; positions follow the seat order.
     Deliver(SeatPacket({.seatBit = 4, .account = "east", .coins = 20000, .avatar = "w3", .ready = true, .byte6 = 4}));
-    EXPECT_EQ(session.PlayerRecords[0].seat, 2);
-    EXPECT_EQ(session.PlayerRecords[1].name, "east");
-    EXPECT_EQ(session.PlayerRecords[1].seat, 4);
+    EXPECT_EQ(state.PlayerRecords[0].seat, 2);
+    EXPECT_EQ(state.PlayerRecords[1].name, "east");
+    EXPECT_EQ(state.PlayerRecords[1].seat, 4);
     EXPECT_EQ(main.Tou[1]->GetPicture().ResourceId(), 252);
     EXPECT_EQ(main.OK[1]->GetPicture().ResourceId(), 281);
     EXPECT_TRUE(main.OK[1]->Visible());
@@ -96,9 +97,9 @@ TEST_F(TableFixture, SeatsAndProfilesFillTheTable)
     EXPECT_EQ(game.Count("AssignVoices"), 1);  // at the third profile
     EXPECT_TRUE(Lines(0).empty() || Lines(0).back() != "游戏将在15秒内开始");
     Deliver(SeatPacket({.seatBit = 1, .account = "west"}));
-    EXPECT_EQ(session.SeatedCount, 4);
+    EXPECT_EQ(state.SeatedCount, 4);
     EXPECT_EQ(Lines(0), (std::vector<std::string>{"游戏将在15秒内开始"}));
-    EXPECT_TRUE(session.TableCleared);
+    EXPECT_TRUE(state.TableCleared);
     EXPECT_EQ(platform.hall.Received().back().param, platform::kSysCommandMinimize);
 }
 
@@ -109,7 +110,7 @@ TEST_F(TableFixture, ADuplicateAccountIsRefusedAndChangesNothing)
     Deliver(SeatPacket({.seatBit = 8, .account = "east", .nickname = "冒充"}));
     ASSERT_EQ(platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(platform.MessageBoxes()[0].text, "出现相同的seatid");
-    EXPECT_EQ(session.SeatedCount, 2);
+    EXPECT_EQ(state.SeatedCount, 2);
     EXPECT_TRUE(main.Nid[2]->Caption().empty());
 }
 
@@ -117,7 +118,7 @@ TEST_F(TableFixture, ReadyMarksClearTheTableWhenTheOthersAreAllReady)
 {
     SeatEveryone();
     game.calls.clear();
-    session.TableCleared = false;
+    state.TableCleared = false;
     Deliver(AccountPacket(Command::Ready, "east", 1));
     Deliver(AccountPacket(Command::Ready, "north", 0));  // not ready: no mark
     Deliver(AccountPacket(Command::Ready, "north", 1));
@@ -127,20 +128,20 @@ TEST_F(TableFixture, ReadyMarksClearTheTableWhenTheOthersAreAllReady)
     Deliver(AccountPacket(Command::Ready, "west", 1));
     EXPECT_EQ(game.Count("ResetTable"), 1);
     EXPECT_EQ(game.Count("ResetHandData"), 1);
-    EXPECT_TRUE(session.TableCleared);
+    EXPECT_TRUE(state.TableCleared);
 }
 
 TEST_F(TableFixture, APlayerLeavingBetweenHands)
 {
     SeatEveryone();
-    session.clock.ReadyCountdownOn = true;
+    state.clock.SetOn(state::CountdownKind::Ready, true);
     platform.startTime = {9, 5, 7};
     Deliver(AccountPacket(Command::PlayerLeft, "north"));
-    EXPECT_EQ(session.SeatedCount, 3);
-    EXPECT_FALSE(session.clock.ReadyCountdownOn);
+    EXPECT_EQ(state.SeatedCount, 3);
+    EXPECT_FALSE(state.clock.On(state::CountdownKind::Ready));
     EXPECT_TRUE(main.Nid[2]->Caption().empty());
-    EXPECT_TRUE(session.PlayerRecords[2].name.empty());
-    EXPECT_EQ(session.Profiles[2], PlayerProfile{});
+    EXPECT_TRUE(state.PlayerRecords[2].name.empty());
+    EXPECT_EQ(state.Profiles[2], PlayerProfile{});
     ASSERT_EQ(Lines(0).size(), 1u);
     EXPECT_EQ(Lines(0)[0].rfind("北退出了游戏 9:5:", 0), 0u) << Lines(0)[0];
     EXPECT_FALSE(ended);
@@ -152,14 +153,14 @@ TEST_F(TableFixture, APlayerLeavingBetweenHands)
 TEST_F(TableFixture, SomeoneLeavingDuringAHandEndsTheTable)
 {
     SeatEveryone();
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     Packet gone(Command::ContinueOrLeave);
     gone.SetByte(wire::offset::kSeat, 0x0F & ~8);  // seat 8 is gone
     gone.SetByte(wire::offset::kChoice, 1);
     gone.WriteText(16, 45, "北");
     Deliver(gone);
-    EXPECT_FALSE(session.HandInProgress);
-    EXPECT_EQ(session.SeatedCount, 0);  // the table session closes
+    EXPECT_FALSE(state.HandInProgress);
+    EXPECT_EQ(state.SeatedCount, 0);  // the table session closes
     EXPECT_EQ(notice.Label1.Caption(), "北退出了游戏！游戏结束！");
     EXPECT_TRUE(notice.form.Visible());
     EXPECT_TRUE(notice.form.Topmost());
@@ -239,15 +240,15 @@ TEST_F(TableFixture, PlayersOutOfCoins)
 TEST_F(TableFixture, Command16WithReasonZeroOrTwoChangesNothing)
 {
     SeatEveryone();
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     for (std::uint8_t reason : {0, 2}) {
         Packet p(Command::ContinueOrLeave);
         p.SetByte(wire::offset::kSeat, 1);
         p.SetByte(wire::offset::kChoice, reason);
         Deliver(p);
     }
-    EXPECT_TRUE(session.HandInProgress);
-    EXPECT_EQ(session.SeatedCount, 4);
+    EXPECT_TRUE(state.HandInProgress);
+    EXPECT_EQ(state.SeatedCount, 4);
     EXPECT_TRUE(platform.peer.IsConnected());
 }
 
@@ -275,7 +276,7 @@ TEST_F(TableFixture, ReconnectAnswerKeepsTheTokenAndRefusalEnds)
     ok.SetToken(0x9999);
     Deliver(ok);
     EXPECT_EQ(session.SessionToken, 0x4242);
-    EXPECT_TRUE(session.Reconnected);
+    EXPECT_TRUE(state.Reconnected);
     EXPECT_EQ(Lines(0), (std::vector<std::string>{"正在重连服务器，请等待...！"}));
 
     Packet refused(Command::ReconnectAnswer);
@@ -322,7 +323,7 @@ TEST_F(TableFixture, MalformedPacketsTakeTheFailurePath)
         SCOPED_TRACE(c.name);
         SessionHarness h;
         h.Connect();
-        h.game.onHandStart = [](const Packet&) { throw std::out_of_range("card count 99"); };
+        h.game.onHandStart = [](const wire::DealView&) { throw Error("card count 99"); };
         h.Receive(c.packet());
         h.Ticks(2);
         EXPECT_TRUE(h.ended);

@@ -16,7 +16,7 @@ using test::ScriptedPeer;
 // pending"; and nothing was written to the link after the leave.
 void ExpectLeftCleanly(SessionHarness& h)
 {
-    EXPECT_FALSE(h.session.AwaitingLogin);
+    EXPECT_FALSE(h.state.AwaitingLogin);
     EXPECT_FALSE(h.session.pump.WatchdogArmed);
     EXPECT_TRUE(h.Sent().empty());
     h.platform.hall.ClearReceived();
@@ -76,7 +76,7 @@ TEST_F(ConnectWaitFixture, LeavingDuringAReconnectAttempt)
     Connect();
     Receive(SeatPacket({.seatBit = 2}));
     Ticks(2);
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Silence);
     platform.peer.CloseFromPeer();
     Ticks(2);
@@ -98,7 +98,7 @@ TEST_F(ConnectWaitFixture, ConnectAgainDuringTheConnectWaitSendsOneLogin)
     RunFor(5000);
     EXPECT_EQ(platform.peer.Connects(), 2);
     EXPECT_EQ(SentCommands(), std::vector<int>{18});
-    EXPECT_TRUE(session.AwaitingLogin);
+    EXPECT_TRUE(state.AwaitingLogin);
     EXPECT_EQ(platform.hall.PostedCodes(),
               (std::vector<std::uint32_t>{hall::kConnecting, hall::kConnecting, hall::kConnected}));
 }
@@ -117,10 +117,10 @@ TEST_F(SeatFixture, ADepartureWithAnEmptyAccountMatchesNobody)
     Deliver(SeatPacket({.seatBit = 2, .account = "player01"}));
     Deliver(SeatPacket({.seatBit = 4, .account = "east"}));
     Deliver(AccountPacket(Command::PlayerLeft, ""));
-    EXPECT_EQ(session.SeatedCount, 2);
+    EXPECT_EQ(state.SeatedCount, 2);
     Deliver(SeatPacket({.seatBit = 8, .account = "north"}));
     Deliver(SeatPacket({.seatBit = 1, .account = "west"}));
-    EXPECT_EQ(session.SeatedCount, 4);
+    EXPECT_EQ(state.SeatedCount, 4);
     EXPECT_EQ(Lines(0), std::vector<std::string>{"游戏将在15秒内开始"});
 }
 
@@ -131,9 +131,9 @@ TEST_F(SeatFixture, ASeatDescribedAgainWithAnotherAccountIsNotOneMorePlayer)
     Deliver(SeatPacket({.seatBit = 8, .account = "north"}));
     Deliver(SeatPacket({.seatBit = 1, .account = "west"}));
     Deliver(SeatPacket({.seatBit = 1, .account = "west2"}));
-    EXPECT_EQ(session.SeatedCount, 4);
+    EXPECT_EQ(state.SeatedCount, 4);
     Deliver(AccountPacket(Command::PlayerLeft, "west2"));
-    EXPECT_EQ(session.SeatedCount, 3);
+    EXPECT_EQ(state.SeatedCount, 3);
 }
 
 TEST_F(SeatFixture, TheLocalSeatByteMustHoldExactlyOneSeatBit)
@@ -164,7 +164,7 @@ TEST(WriteProfile, NumbersOutOfRangeAreClampedByADefinedRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(ClampToUInt64(c.value), c.want);
+        EXPECT_EQ(state::ClampToUInt64(c.value), c.want);
         Packet p(Command::SeatAndProfile);
         PlayerProfile profile;
         profile.coins = c.value;

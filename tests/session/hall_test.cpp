@@ -41,8 +41,8 @@ TEST_F(HallFixture, BusyQuestionsAreAnswered)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        session.AwaitingLogin = c.awaitingLogin;
-        session.HandInProgress = c.inHand;
+        state.AwaitingLogin = c.awaitingLogin;
+        state.HandInProgress = c.inHand;
         platform.hall.ClearReceived();
         FromHall(c.code);
         EXPECT_EQ(platform.hall.PostedCodes(), std::vector<std::uint32_t>{c.answer});
@@ -83,7 +83,7 @@ TEST_F(HallFixture, LeaveTableWaitsLongerAfterAReconnect)
     for (bool reconnected : {false, true}) {
         SessionHarness h;
         h.Connect();
-        h.session.Reconnected = reconnected;
+        h.state.Reconnected = reconnected;
         const auto before = h.platform.NowMs();
         h.Guard([&] { h.session.LeaveTable(); });
         EXPECT_EQ(h.platform.NowMs() - before, reconnected ? 800 : 400);
@@ -99,7 +99,7 @@ TEST_F(HallFixture, ResetSessionEmptiesTheTableAndDeletesTheRecords)
     score.State[5]->AddItem("最终分：10金币");
     hero.Num.AddItem("           1");
     hero.form.Show();
-    session.CumulativeScore[1] = 30;
+    state.CumulativeScore[1] = 30;
     main.OK[2]->SetVisible(true);
     main.btnJiaofen[1]->SetVisible(true);
     exitDialog.form.Show();
@@ -111,17 +111,17 @@ TEST_F(HallFixture, ResetSessionEmptiesTheTableAndDeletesTheRecords)
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(main.Nid[0]->Caption().empty());
     EXPECT_TRUE(main.Tou[0]->GetPicture().IsNone());
-    EXPECT_EQ(session.PlayerRecords[0].seat, 0);
-    EXPECT_TRUE(session.PlayerRecords[0].name.empty());
+    EXPECT_EQ(state.PlayerRecords[0].seat, 0);
+    EXPECT_TRUE(state.PlayerRecords[0].name.empty());
     EXPECT_EQ(score.State[5]->ListCount(), 0);
     EXPECT_EQ(hero.Num.ListCount(), 0);
     EXPECT_FALSE(hero.form.Visible());
-    EXPECT_EQ(session.CumulativeScore[1], 0);
+    EXPECT_EQ(state.CumulativeScore[1], 0);
     EXPECT_FALSE(main.OK[2]->Visible());
     EXPECT_FALSE(main.btnJiaofen[1]->Visible());
     EXPECT_FALSE(exitDialog.form.Visible());
     EXPECT_FALSE(session.SendRing.HasPacket());
-    EXPECT_EQ(session.SeatedCount, 0);
+    EXPECT_EQ(state.SeatedCount, 0);
     EXPECT_TRUE(main.AnNiuPressed[forms::kBarStart]);
     EXPECT_FALSE(platform.peer.IsConnected());
     EXPECT_EQ(game.Count("HideSpeechBubbles"), 1);
@@ -142,7 +142,7 @@ TEST_F(HallFixture, ConnectAgainUsesTheSameFieldsAndTheStoredLoginPacket)
 
 TEST_F(HallFixture, ReconnectDriverTimingAndGivingUp)
 {
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     Packet withToken(Command::Chat);
     withToken.SetToken(0x3456);
     Receive(withToken);
@@ -178,7 +178,7 @@ TEST_F(HallFixture, ReconnectDriverTimingAndGivingUp)
 
 TEST_F(HallFixture, ReconnectSucceedsWithCommand28AndTheServersAnswer)
 {
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     session.SessionToken = 0x0A0B;
     platform.peer.CloseFromPeer();
     Ticks(2);
@@ -193,14 +193,14 @@ TEST_F(HallFixture, ReconnectSucceedsWithCommand28AndTheServersAnswer)
     answer.SetByte(wire::offset::kChoice, 1);
     Receive(answer);
     Ticks(2);
-    EXPECT_TRUE(session.SessionActive);
+    EXPECT_TRUE(state.SessionActive);
     session.TimerKeepAlive().SetEnabled(false);
     RunFor(3000);  // the driver's next tick finds the link up and stops
     EXPECT_EQ(platform.peer.Connects(), 2);
 
     // A later hall request to connect sends the same stored packet.
     platform.peer.ClearWrites();
-    session.HandInProgress = false;
+    state.HandInProgress = false;
     FromHall(hall::kLeaveUnlessBusy);
     platform.peer.ClearWrites();
     FromHall(hall::kConnectAgain);
@@ -210,12 +210,12 @@ TEST_F(HallFixture, ReconnectSucceedsWithCommand28AndTheServersAnswer)
 
 TEST_F(HallFixture, ReconnectDriverStopsWhenTheHandIsOver)
 {
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     platform.peer.SetConnectAnswer(test::ScriptedPeer::ConnectAnswer::Refuse);
     platform.peer.CloseFromPeer();
     Ticks(2);
     const int connects = platform.peer.Connects();
-    session.HandInProgress = false;
+    state.HandInProgress = false;
     RunFor(10000);
     EXPECT_EQ(platform.peer.Connects(), connects);
     EXPECT_FALSE(notice.form.Visible());
@@ -229,8 +229,8 @@ TEST_F(HallFixture, ExitDialogShowsTheWarningOnlyForAPlayerInAHand)
         bool warning;
     } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
     for (const auto& c : cases) {
-        session.HandInProgress = c.inHand;
-        session.SpectatorMode = c.spectator;
+        state.HandInProgress = c.inHand;
+        state.SpectatorMode = c.spectator;
         session.ToggleExitDialog();
         EXPECT_TRUE(exitDialog.form.Visible());
         EXPECT_EQ(exitDialog.Label2.Visible(), c.warning);
@@ -241,7 +241,7 @@ TEST_F(HallFixture, ExitDialogShowsTheWarningOnlyForAPlayerInAHand)
 
 TEST_F(HallFixture, LeavingThroughTheExitDialog)
 {
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     main.form.CloseRequested();  // the window's close button opens the dialog
     ASSERT_TRUE(exitDialog.form.Visible());
     const int x = exitDialog.cmdLeave.Left() + 5;

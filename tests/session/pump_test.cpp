@@ -30,7 +30,7 @@ struct PacedFixture : SessionFixture {
     void SetUp() override
     {
         Connect();
-        game.onHandStart = [this](const Packet&) {
+        game.onHandStart = [this](const wire::DealView&) {
             dispatchTicks.push_back(static_cast<int>((platform.NowMs() - origin) / timing::kPumpIntervalMs));
         };
         origin = platform.NowMs();
@@ -125,12 +125,12 @@ TEST_F(SessionFixture, ChatTextIsPackedAsGbkAndCutAt100Characters)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.SendRing.Reset();
-        session.OutgoingChatText = c.text;
+        state.OutgoingChatText = c.text;
         Packet chat(Command::Chat);
         chat.SetByte(wire::offset::kSeat, 2);
         chat.MutableBytes()[200] = 0x77;  // garbage after the text is cleared
         session.SendPacket(chat);
-        EXPECT_TRUE(session.OutgoingChatText.empty());
+        EXPECT_TRUE(state.OutgoingChatText.empty());
         const Packet queued = session.SendRing.TakePacket();
         EXPECT_EQ(queued.Byte(wire::offset::kSeat), 2);
         for (std::size_t i = c.end; i < 260; ++i)
@@ -143,7 +143,7 @@ TEST_F(SessionFixture, ChatTextIsPackedAsGbkAndCutAt100Characters)
     std::string hundredChinese;
     for (int i = 0; i < 101; ++i)
         hundredChinese += "中";
-    session.OutgoingChatText = hundredChinese;
+    state.OutgoingChatText = hundredChinese;
     session.SendPacket(Packet(Command::Chat));
     const Packet queued = session.SendRing.TakePacket();
     EXPECT_EQ(queued.Byte(16), 0xD6);
@@ -176,9 +176,9 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
     Connect();
     session.TimerKeepAlive().SetEnabled(false);
     platform.peer.ClearWrites();
-    session.clock.Countdown = 15;
-    session.clock.BidCountdownOn = true;
-    session.AwaitingMyAction = true;
+    state.clock.Countdown = 15;
+    state.clock.SetOn(state::CountdownKind::Bid, true);
+    state.AwaitingMyAction = true;
     session.pump.bidCounter = 0;
     main.btnJiaofen[0]->SetVisible(true);
 
@@ -196,23 +196,23 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
     ASSERT_EQ(SentCommands(), (std::vector<int>{3}));
     EXPECT_EQ(Sent()[0].Byte(wire::offset::kSubCode), 0);
     EXPECT_FALSE(main.btnJiaofen[0]->Visible());
-    EXPECT_FALSE(session.clock.BidCountdownOn);
-    EXPECT_FALSE(session.AwaitingMyAction);
+    EXPECT_FALSE(state.clock.On(state::CountdownKind::Bid));
+    EXPECT_FALSE(state.AwaitingMyAction);
 }
 
 TEST_F(SessionFixture, CountdownExpiries)
 {
     const struct {
         const char* name;
-        bool TurnClock::*flag;
+        state::CountdownKind kind;
         bool mustLead;
         std::vector<int> commands;
         std::vector<std::string> calls;
     } cases[] = {
-        {"show choice", &TurnClock::ShowChoiceCountdownOn, false, {5}, {}},
-        {"play, following: pass", &TurnClock::PlayCountdownOn, false, {7}, {}},
-        {"play, leading: the lowest card", &TurnClock::PlayCountdownOn, true, {}, {"SubmitLowestCard"}},
-        {"ready: continue", &TurnClock::ReadyCountdownOn, false, {16}, {"ResetTable", "ResetHandData"}},
+        {"show choice", state::CountdownKind::ShowChoice, false, {5}, {}},
+        {"play, following: pass", state::CountdownKind::Play, false, {7}, {}},
+        {"play, leading: the lowest card", state::CountdownKind::Play, true, {}, {"SubmitLowestCard"}},
+        {"ready: continue", state::CountdownKind::Ready, false, {16}, {"ResetTable", "ResetHandData"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,14 +222,14 @@ TEST_F(SessionFixture, CountdownExpiries)
         h.platform.peer.ClearWrites();
         h.game.calls.clear();
         h.game.mustLead = c.mustLead;
-        h.session.clock.Countdown = 0;
-        h.session.clock.*c.flag = true;
-        h.session.AwaitingMyAction = true;
-        h.session.TimeoutLimit = 5;
+        h.state.clock.Countdown = 0;
+        h.state.clock.SetOn(c.kind, true);
+        h.state.AwaitingMyAction = true;
+        h.state.TimeoutLimit = 5;
         h.Ticks(21);
         EXPECT_EQ(h.SentCommands(), c.commands);
         EXPECT_EQ(h.game.calls, c.calls);
-        EXPECT_FALSE(h.session.clock.*c.flag);
+        EXPECT_FALSE(h.state.clock.On(c.kind));
         if (c.commands == std::vector<int>{5}) {
             EXPECT_EQ(h.Sent()[0].Byte(wire::offset::kSubCode), 2);
             EXPECT_EQ(h.Sent()[0].Byte(wire::offset::kChoice), 0);
@@ -241,20 +241,20 @@ TEST_F(SessionFixture, TwoPlayTimeOutsHideTheTableLikeTheHideKey)
 {
     Connect();
     for (int turn = 1; turn <= 3; ++turn) {
-        session.clock.Countdown = 0;
-        session.clock.PlayCountdownOn = true;
-        session.AwaitingMyAction = true;
+        state.clock.Countdown = 0;
+        state.clock.SetOn(state::CountdownKind::Play, true);
+        state.AwaitingMyAction = true;
         Ticks(21);
     }
-    EXPECT_EQ(game.Count("EnterAutoMode"), 1);
-    EXPECT_EQ(session.MissedTurns, 2);
+    EXPECT_EQ(game.Count("PressHideKey"), 1);
+    EXPECT_EQ(state.MissedTurns, 2);
 }
 
 TEST_F(SessionFixture, PlayCountdownWarnsEverySecondBelowSix)
 {
     Connect();
-    session.clock.Countdown = 8;
-    session.clock.PlayCountdownOn = true;
+    state.clock.Countdown = 8;
+    state.clock.SetOn(state::CountdownKind::Play, true);
     Ticks(20 * 8);
     EXPECT_EQ(game.Count("PlayCountdownWarning"), 6);  // at 5, 4, 3, 2, 1, 0
 }
@@ -262,10 +262,10 @@ TEST_F(SessionFixture, PlayCountdownWarnsEverySecondBelowSix)
 TEST_F(SessionFixture, CountdownsRunOnlyWhileTheSessionIsActive)
 {
     Connect(false);
-    session.clock.Countdown = 3;
-    session.clock.PlayCountdownOn = true;
+    state.clock.Countdown = 3;
+    state.clock.SetOn(state::CountdownKind::Play, true);
     Ticks(100);
-    EXPECT_EQ(session.clock.Countdown, 3);
+    EXPECT_EQ(state.clock.Countdown, 3);
 }
 
 TEST_F(SessionFixture, WatchdogBetweenHandsGoesBackToTheHallQuietly)
@@ -283,10 +283,10 @@ TEST_F(SessionFixture, WatchdogBetweenHandsGoesBackToTheHallQuietly)
 TEST_F(SessionFixture, WatchdogInAHandStartsTheReconnectDriver)
 {
     Connect();
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     platform.peer.CloseFromPeer();
     Ticks(2);
-    EXPECT_FALSE(session.SessionActive);
+    EXPECT_FALSE(state.SessionActive);
     EXPECT_FALSE(session.pump.WatchdogArmed);
     EXPECT_TRUE(session.TimerKeepAlive().Enabled());
     EXPECT_EQ(platform.peer.Connects(), 1);
@@ -309,7 +309,7 @@ TEST_F(SessionFixture, WatchdogWithoutAHallEndsWithItsMessage)
 TEST_F(SessionFixture, LongSilenceInAHandCountsAsALostLink)
 {
     Connect();
-    session.HandInProgress = true;
+    state.HandInProgress = true;
     session.pump.SilenceCount = 4990;
     Ticks(17);  // receive task every second tick: 4998
     EXPECT_EQ(session.pump.SilenceCount, 4998);
@@ -319,7 +319,7 @@ TEST_F(SessionFixture, LongSilenceInAHandCountsAsALostLink)
     session.pump.SilenceCount = 4999;
     Ticks(2);
     EXPECT_EQ(Lines(0), (std::vector<std::string>{}));  // the reset clears the line again
-    EXPECT_FALSE(session.HandInProgress);
+    EXPECT_FALSE(state.HandInProgress);
     EXPECT_EQ(main.form.GetWindowState(), ui::WindowState::Minimized);
     EXPECT_FALSE(platform.peer.IsConnected());
 }

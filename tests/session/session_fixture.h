@@ -3,6 +3,7 @@
 // A session on the virtual platform with its windows, a recording game above it, a scripted
 // server and a fake hall, plus builders for the packets a server sends.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "client/client.h"
 #include "forms/main_form.h"
 #include "session/hall_codes.h"
-#include "session/profile.h"
+#include "session/seams.h"
 #include "session/session.h"
+#include "state/profile.h"
 #include "support/virtual_platform.h"
 #include "wire/packet.h"
 
@@ -24,39 +27,57 @@ using test::MessageBoxShown;
 using test::VirtualPlatform;
 using wire::Command;
 using wire::Packet;
+using state::PlayerProfile;
+using state::WriteProfile;
 
-// The game above the session, recording what it is asked to do.
-struct RecordingGame : GameHooks {
+// The game above the session, recording what it is asked to do. Pictures still go to the
+// client's own picture tables, so the windows show what they would.
+struct RecordingGame : GameCommands, CountdownActions, SessionSounds, TableDrawing {
     std::vector<std::string> calls;
     bool mustLead = false;
-    std::function<void(const Packet&)> onHandStart;
+    std::function<void(const wire::DealView&)> onHandStart;
+    table::TablePictures* pictures = nullptr;
 
-    void StartSound() override { calls.push_back("StartSound"); }
-    void StopSound() override { calls.push_back("StopSound"); }
-    void PaintWindowFrame() override { calls.push_back("PaintWindowFrame"); }
-    void LayoutTablePanels() override { calls.push_back("LayoutTablePanels"); }
-    void LayoutTableCards() override { calls.push_back("LayoutTableCards"); }
-    void OnHandStart(const Packet& p) override
+    void OnHandStart(const wire::DealView& deal) override
     {
         calls.push_back("OnHandStart");
         if (onHandStart)
-            onHandStart(p);
+            onHandStart(deal);
     }
-    void OnBottomCards(const Packet&) override { calls.push_back("OnBottomCards"); }
-    void OnShownHand(const Packet&) override { calls.push_back("OnShownHand"); }
-    void OnBidding(const Packet&) override { calls.push_back("OnBidding"); }
-    void OnShowHandChoice(const Packet&) override { calls.push_back("OnShowHandChoice"); }
-    void OnPlay(const Packet&) override { calls.push_back("OnPlay"); }
-    void OnSettlement(const Packet&) override { calls.push_back("OnSettlement"); }
-    void OnChat(const Packet&) override { calls.push_back("OnChat"); }
-    void ResetTable() override { calls.push_back("ResetTable"); }
-    void ResetHandData() override { calls.push_back("ResetHandData"); }
-    void AssignVoices() override { calls.push_back("AssignVoices"); }
-    void HideSpeechBubbles() override { calls.push_back("HideSpeechBubbles"); }
-    void PlayCountdownWarning() override { calls.push_back("PlayCountdownWarning"); }
-    void EnterAutoMode() override { calls.push_back("EnterAutoMode"); }
+    void OnBottomCards(const wire::DealView&) override { calls.push_back("OnBottomCards"); }
+    void OnShownHand(const wire::DealView&) override { calls.push_back("OnShownHand"); }
+    void OnBidding(const wire::BiddingView&) override { calls.push_back("OnBidding"); }
+    void OnShowHandChoice(const wire::ShowChoiceRequestView&) override { calls.push_back("OnShowHandChoice"); }
+    void OnPlay(const wire::PlayView&) override { calls.push_back("OnPlay"); }
+    void OnSettlement(const wire::SettlementView&) override { calls.push_back("OnSettlement"); }
+    void OnChat(const wire::ChatView&) override { calls.push_back("OnChat"); }
+
+    void PressHideKey() override { calls.push_back("PressHideKey"); }
     bool LocalPlayerMustLead() override { return mustLead; }
     void SubmitLowestCard() override { calls.push_back("SubmitLowestCard"); }
+
+    void StartSound() override { calls.push_back("StartSound"); }
+    void StopSound() override { calls.push_back("StopSound"); }
+    void PlayCountdownWarning() override { calls.push_back("PlayCountdownWarning"); }
+    void AssignVoices() override { calls.push_back("AssignVoices"); }
+
+    void LoadImageResources(bool smallScreen) override
+    {
+        calls.push_back("LoadImageResources");
+        pictures->Load(smallScreen);
+    }
+    void PaintWindowFrame() override { calls.push_back("PaintWindowFrame"); }
+    void LayoutTablePanels() override { calls.push_back("LayoutTablePanels"); }
+    void LayoutTableCards() override { calls.push_back("LayoutTableCards"); }
+    void ResetTable() override { calls.push_back("ResetTable"); }
+    void ResetHandData() override { calls.push_back("ResetHandData"); }
+    void HideSpeechBubbles() override { calls.push_back("HideSpeechBubbles"); }
+    void ShowBarButton(int button, BarPicture picture) override
+    {
+        pictures->ShowBarButton(button, static_cast<int>(picture));
+    }
+    void LoadReadyMark(int position, int mark) override { pictures->LoadReadyMark(position, mark); }
+    void ShowAvatar(int position, int portrait) override { pictures->ShowAvatar(position, portrait); }
 
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
@@ -106,7 +127,7 @@ inline Packet SeatPacket(const Seat& seat)
     profile.seatId = seat.seatBit;
     WriteProfile(p, profile);
     p.SetByte(wire::offset::kSeat, seat.byte6 ? seat.byte6 : seat.seatBit);
-    p.SetByte(profile_offset::kReady, seat.ready ? 1 : 0);
+    p.SetByte(wire::profile::kReady, seat.ready ? 1 : 0);
     return p;
 }
 
@@ -118,16 +139,20 @@ inline Packet AccountPacket(Command command, const std::string& account, std::ui
     return p;
 }
 
+// A client on the virtual platform whose game is the recording one.
 struct SessionHarness {
+    SessionHarness() { game.pictures = &client.pictures; }
+
     VirtualPlatform platform;
-    forms::MainForm main;
-    forms::ScoreForm score;
-    forms::HeroForm hero;
-    forms::NoticeDialog notice;
-    forms::ExitDialog exitDialog;
-    forms::ReconnectWindow reconnectWindow;
     RecordingGame game;
-    Session session{platform, {main, score, hero, notice, exitDialog, reconnectWindow}, game};
+    client::Client client{platform, {&game, &game, &game, &game}};
+    state::TableState& state = client.state;
+    forms::MainForm& main = client.main;
+    forms::ScoreForm& score = client.score;
+    forms::HeroForm& hero = client.hero;
+    forms::NoticeDialog& notice = client.notice;
+    forms::ExitDialog& exitDialog = client.exitDialog;
+    Session& session = client.session;
     std::optional<int> ended;
 
     // Runs `step`, noting a process end instead of letting it escape.

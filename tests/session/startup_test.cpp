@@ -16,8 +16,8 @@ TEST_F(SessionFixture, StartsConnectsAndSendsTheLoginOnTheFourthTick)
     EXPECT_EQ(platform.peer.Port(), 7000);
     EXPECT_EQ(Lines(0), (std::vector<std::string>{"正在连接服务器..."}));
     EXPECT_TRUE(main.form.Visible());
-    EXPECT_FALSE(session.SpectatorMode);
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"StartSound", "LayoutTablePanels", "LayoutTableCards"}));
+    EXPECT_FALSE(state.SpectatorMode);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"StartSound", "LoadImageResources", "LayoutTablePanels", "LayoutTableCards"}));
 
     Ticks(3);
     EXPECT_TRUE(platform.peer.Writes().empty());
@@ -29,7 +29,7 @@ TEST_F(SessionFixture, StartsConnectsAndSendsTheLoginOnTheFourthTick)
     EXPECT_EQ(login.ReadText(32, 228), "K3Y");
     EXPECT_EQ(login.Token(), 0);
     EXPECT_EQ(platform.hall.PostedCodes(), (std::vector<std::uint32_t>{hall::kConnecting, hall::kConnected}));
-    EXPECT_TRUE(session.AwaitingLogin);
+    EXPECT_TRUE(state.AwaitingLogin);
     EXPECT_TRUE(session.pump.WatchdogArmed);
 }
 
@@ -50,17 +50,10 @@ TEST_F(SessionFixture, RefusalsAtStartup)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        VirtualPlatform p;
+        SessionHarness h;
+        VirtualPlatform& p = h.platform;
         p.anotherInstanceRunning = c.anotherInstance;
-        forms::MainForm m;
-        forms::ScoreForm sc;
-        forms::HeroForm h;
-        forms::NoticeDialog n;
-        forms::ExitDialog e;
-        forms::ReconnectWindow r;
-        RecordingGame g;
-        Session s(p, {m, sc, h, n, e, r}, g);
-        EXPECT_THROW(s.Startup(c.line), platform::ProcessEnded);
+        EXPECT_THROW(h.session.Startup(c.line), platform::ProcessEnded);
         ASSERT_EQ(p.MessageBoxes().size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
             EXPECT_EQ(p.MessageBoxes()[i].text, c.boxes[i].text);
@@ -153,8 +146,8 @@ TEST_F(SessionFixture, SpectatorLineSetsTheSeatIdAndConnectsDirectly)
 {
     Start("watcher$K3Y$10.0.0.5$7000$上海$12");
     ASSERT_FALSE(ended);
-    EXPECT_TRUE(session.SpectatorMode);
-    EXPECT_EQ(session.Profiles[0].seatId, 12);
+    EXPECT_TRUE(state.SpectatorMode);
+    EXPECT_EQ(state.Profiles[0].seatId, 12);
     EXPECT_EQ(platform.peer.Connects(), 1);
 }
 

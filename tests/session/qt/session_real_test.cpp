@@ -13,6 +13,7 @@
 #include "platform/qt/hall_server.h"
 #include "platform/qt/qt_platform.h"
 #include "session/hall_codes.h"
+#include "client/client.h"
 #include "session/session.h"
 
 namespace qfpy::session {
@@ -62,14 +63,10 @@ private:
 
 struct Table {
     platform::QtPlatform platform;
-    forms::MainForm main;
-    forms::ScoreForm score;
-    forms::HeroForm hero;
-    forms::NoticeDialog notice;
-    forms::ExitDialog exitDialog;
-    forms::ReconnectWindow reconnectWindow;
-    GameHooks game;
-    Session session{platform, {main, score, hero, notice, exitDialog, reconnectWindow}, game};
+    client::Client client{platform};
+    forms::MainForm& main = client.main;
+    state::TableState& state = client.state;
+    Session& session = client.session;
 };
 
 std::string Line(quint16 serverPort, int proxyType, quint16 proxyPort, const std::string& user = "",
@@ -90,7 +87,7 @@ void LogIn(Table& table, GameServer& server, HallServer& hall)
         answer.SetByte(wire::offset::kTurnSeconds, 20);
         return answer;
     }());
-    ASSERT_TRUE(WaitFor([&] { return table.session.SessionActive; }));
+    ASSERT_TRUE(WaitFor([&] { return table.state.SessionActive; }));
     EXPECT_EQ(table.main.Sysmsg[0]->Items(), std::vector<std::string>{"连接服务器成功！"});
     (void)hall;
 }
@@ -112,7 +109,7 @@ TEST(SessionOverRealSockets, DirectLoginLeaveOnTheHallsRequest)
     seat.SetByte(226, 2);
     server.Send(seat);
     ASSERT_TRUE(WaitFor([&] { return !table.main.Nid[0]->Caption().empty(); }));
-    EXPECT_EQ(table.session.PlayerRecords[0].seat, 2);
+    EXPECT_EQ(table.state.PlayerRecords[0].seat, 2);
 
     // The hall asks the idle table to leave: one leave packet, the socket closed, "idle".
     QLocalSocket* link = hall.Table();

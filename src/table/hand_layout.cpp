@@ -1,8 +1,8 @@
-#include "rules/hand_layout.h"
+#include "table/hand_layout.h"
 
 #include <cmath>
 
-namespace qfpy::rules {
+namespace qfpy::table {
 
 namespace {
 
@@ -116,4 +116,4 @@ SideCardPlace SpaceSideHandPlace(int position, int i, double sx, double sy)
     return place;
 }
 
-} // namespace qfpy::rules
+} // namespace qfpy::table

@@ -9,7 +9,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/picture.h"
 
-namespace qfpy::forms {
+namespace qfpy::table {
 
 struct ImageTables {
     std::array<int, 64> CardFaceRes{};  // 0 = no card
@@ -33,4 +33,4 @@ std::optional<ui::Picture> LoadGifResource(const platform::ResourceStore& resour
 // Sets the control's picture when the resource exists; otherwise leaves it unchanged.
 void LoadGifInto(const platform::ResourceStore& resources, ui::Control& control, int id);
 
-}  // namespace qfpy::forms
+}  // namespace qfpy::table

@@ -1,9 +1,9 @@
-#include "session/profile.h"
+#include "state/profile.h"
 
 #include <cmath>
 #include <limits>
 
-namespace qfpy::session {
+namespace qfpy::state {
 
 namespace {
 
@@ -57,18 +57,32 @@ std::uint64_t ClampToUInt64(double value)
     return static_cast<std::uint64_t>(value);
 }
 
-PlayerProfile ReadProfile(const wire::Packet& packet)
+PlayerProfile ReadProfile(const wire::SeatAndProfileView& view)
 {
     PlayerProfile profile;
-    for (const auto& f : kTexts)
-        profile.*f.member = packet.ReadText(f.at, f.width);
-    for (const auto& f : kNumbers)
-        profile.*f.member = packet.ReadUInt64AsDouble(f.at);
-    for (const auto& f : kCounters)
-        profile.*f.member = packet.ReadInt32(f.at);
-    profile.sex = packet.Byte(kSex);
+    profile.nickname = view.Nickname();
+    profile.avatar = view.Avatar();
     if (profile.avatar.empty())
         profile.avatar = "m1";
+    profile.sex = view.Sex();
+    profile.location = view.Location();
+    profile.score = view.Score();
+    profile.credit = view.Credit();
+    profile.coins = view.Coins();
+    profile.value104 = view.Value104();
+    profile.level = view.Level();
+    profile.value128 = view.Value128();
+    profile.value136 = view.Value136();
+    profile.value144 = view.Value144();
+    profile.logins = view.Logins();
+    profile.disconnects = view.Disconnects();
+    profile.wins = view.Wins();
+    profile.losses = view.Losses();
+    profile.account = view.Account();
+    profile.title = view.Title();
+    profile.voiceSet = view.VoiceSet();
+    profile.voice = view.Voice();
+    profile.seatId = view.SeatId();
     return profile;
 }
 
@@ -83,4 +97,4 @@ void WriteProfile(wire::Packet& packet, const PlayerProfile& profile)
     packet.SetByte(kSex, profile.sex);
 }
 
-}  // namespace qfpy::session
+}  // namespace qfpy::state

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "wire/packet.h"
+#include "wire/views.h"
 
-namespace qfpy::session {
+namespace qfpy::state {
 
 struct PlayerProfile {
     std::string nickname;  // 16-47
@@ -39,17 +40,12 @@ struct PlayerProfile {
 // Indexed by relative position; 0 is the local player.
 using PlayerProfiles = std::array<PlayerProfile, 4>;
 
-namespace profile_offset {
-inline constexpr std::size_t kReady = 208;
-inline constexpr std::size_t kSeatId = 226;
-}  // namespace profile_offset
-
 // A double as the 64-bit unsigned field holds it: fractions cut off, NaN and values at or below
 // 0 become 0, values at or above 2^64 the largest value.
 std::uint64_t ClampToUInt64(double value);
 
-PlayerProfile ReadProfile(const wire::Packet& packet);
+PlayerProfile ReadProfile(const wire::SeatAndProfileView& view);
 // The inverse, for servers and tests.
 void WriteProfile(wire::Packet& packet, const PlayerProfile& profile);
 
-}  // namespace qfpy::session
+}  // namespace qfpy::state

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qfpy::rules {
+namespace qfpy::table {
 
 // Arithmetic of the hand arrangements, apart from the controls they move. All lengths are in
 // pixels of the 1024 x 768 design table times the layout scale sx (horizontal) or sy
@@ -47,4 +47,4 @@ struct SideCardPlace {
 
 SideCardPlace SpaceSideHandPlace(int position, int i, double sx, double sy);
 
-} // namespace qfpy::rules
+} // namespace qfpy::table

@@ -1,8 +1,8 @@
-#include "forms/image_tables.h"
+#include "table/image_tables.h"
 
 #include "platform/ui/control.h"
 
-namespace qfpy::forms {
+namespace qfpy::table {
 
 namespace {
 
@@ -77,4 +77,4 @@ void LoadGifInto(const platform::ResourceStore& resources, ui::Control& control,
         control.SetPicture(*picture);
 }
 
-}  // namespace qfpy::forms
+}  // namespace qfpy::table
