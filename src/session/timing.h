@@ -2,6 +2,10 @@
 
 // Every duration of the session in one place.
 
+#include "state/turn_clock.h"
+
+// The countdowns' step (20 ticks) lives with the turn clock, and the play time-outs before the
+// table hides itself with TableState.
 namespace qfpy::session::timing {
 
 // The pump (TimerBong) and the rates of its tasks, in pump ticks.
@@ -10,7 +14,6 @@ inline constexpr int kSendTicks = 1;
 inline constexpr int kReceiveTicks = 2;
 inline constexpr int kConnectTicks = 4;
 inline constexpr int kBlinkTicks = 8;
-inline constexpr int kCountdownTicks = 20;  // one countdown step a second
 inline constexpr int kWatchdogTicks = 2;
 // Receive-task runs without a packet during a hand before the link counts as lost.
 inline constexpr int kSilenceLimit = 4999;
@@ -35,10 +38,8 @@ inline constexpr int kLeaveWaitReconnectedMs = 800;
 inline constexpr int kClosingFreezeMs = 2000;
 
 // Countdown lengths in seconds.
-inline constexpr int kPlayCountdownSeconds = 15;
+inline constexpr int kPlayCountdownSeconds = state::TurnClock::kDefaultPlaySeconds;
 inline constexpr int kHiddenModePlaySeconds = 2;
-// Play time-outs after which the automatic mode starts.
-inline constexpr int kTimeoutsBeforeAutoMode = 2;
 // Countdown digits below this are red.
 inline constexpr int kCountdownWarningSeconds = 6;
 
