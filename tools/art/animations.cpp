@@ -149,13 +149,15 @@ Picture BombAnimation()
     {
         QPainter painter(&flash);
         Prepare(painter);
-        QRadialGradient glow(kBombCentre, 46);
+        QRadialGradient glow(kBombCentre, 60);
         glow.setColorAt(0, QColor(0xff, 0xff, 0xff));
         glow.setColorAt(0.6, QColor(0xff, 0xf0, 0x90));
         glow.setColorAt(1, QColor(0xff, 0xc0, 0x30));
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
-        painter.drawPath(Star(kBombCentre, 50, 34, 12));
+        painter.drawPath(Star(kBombCentre, 64, 46, 12));
+        painter.setBrush(QColor(0xff, 0xf4, 0xb0)); // the burning fuse end flares with it
+        painter.drawEllipse(kFuseTip, 11, 11);
         painter.end();
         for (int y = 0; y < kH; ++y) {
             const auto* under = reinterpret_cast<const QRgb*>(first.constScanLine(y));
