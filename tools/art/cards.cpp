@@ -145,7 +145,7 @@ void CornerIndex(QPainter& painter, int w, int h, int rank, int suit, qreal scal
     const int rankPx = static_cast<int>(std::lround(24 * scale));
     QFont font = Font(rankPx, true);
     if (text.size() > 1)
-        font.setLetterSpacing(QFont::PercentageSpacing, 82);
+        font.setLetterSpacing(QFont::PercentageSpacing, 90);
     const qreal colW = 20 * scale;
     const QRectF rankBox(2 * scale, 3 * scale, colW, rankPx);
     const QRectF suitBox(2 * scale + (colW - 13 * scale) / 2, 5 * scale + rankPx, 13 * scale, 14 * scale);
@@ -155,7 +155,18 @@ void CornerIndex(QPainter& painter, int w, int h, int rank, int suit, qreal scal
             painter.translate(w, h);
             painter.rotate(180);
         }
-        OutlinedText(painter, rankBox, text, font, ink);
+        if (text.size() > 1) {
+            // "10" narrowed to the width of one digit, so it stays readable when the next card
+            // of a hand covers all but the index column.
+            painter.save();
+            painter.translate(rankBox.center());
+            painter.scale(0.72, 1.0);
+            painter.translate(-rankBox.center());
+            OutlinedText(painter, rankBox, text, font, ink);
+            painter.restore();
+        } else {
+            OutlinedText(painter, rankBox, text, font, ink);
+        }
         DrawSuit(painter, suit, suitBox);
         painter.restore();
     }
