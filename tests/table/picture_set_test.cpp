@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "forms/image_tables.h"
@@ -115,6 +116,31 @@ TEST(PictureSet, EveryListedIdResolvesAtItsSize)
     }
     // The finishing marks do not take the butterfly bubbles' ids.
     EXPECT_FALSE(Load(store, 360));
+}
+
+TEST(PictureSet, TheViewsDecoderReadsEveryPictureAsOurs)
+{
+    // The Qt view makes its pixmaps with Qt's own GIF reader: it must see the same pixels.
+    platform::QtResourceStore store;
+    for (const auto& [id, e] : ListedPictures()) {
+        SCOPED_TRACE("id " + std::to_string(id));
+        const auto bytes = store.Resource("GIF", id);
+        ASSERT_TRUE(bytes);
+        const QImage image = QImage::fromData(bytes->data(), static_cast<int>(bytes->size()), "GIF")
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.width(), e.width);
+        ASSERT_EQ(image.height(), e.height);
+        const auto ours = ComposeAll(*DecodeGif(*bytes)).front();
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3) {
+                const QRgb theirs = image.pixel(x, y);
+                const std::uint32_t mine = ours->argb[static_cast<std::size_t>(y) * e.width + x];
+                ASSERT_EQ(qAlpha(theirs) == 0, (mine >> 24) == 0) << x << "," << y;
+                if (qAlpha(theirs) != 0) {
+                    ASSERT_EQ(theirs & 0xFFFFFF, mine & 0xFFFFFF) << x << "," << y;
+                }
+            }
+    }
 }
 
 TEST(PictureSet, TheTableAnimationsEndBlankAfterTenthsOfASecond)
