@@ -38,6 +38,10 @@ QImage Portrait(const Person& p)
     painter.setClipPath(frame);
 
     const qreal cx = kWidth / 2.0;
+    // The figure a little larger than drawn below: scaled about the bottom centre.
+    painter.translate(cx, kHeight);
+    painter.scale(1.12, 1.12);
+    painter.translate(-cx, -kHeight);
     // Long hair falls behind the shoulders.
     if (p.female && p.hairStyle != 2) {
         QPainterPath back;
@@ -79,16 +83,23 @@ QImage Portrait(const Person& p)
     QPainterPath hair;
     if (!p.female) {
         switch (p.hairStyle) {
-        case 0: // short crop
-            hair.moveTo(head.left() - 1, 38);
-            hair.cubicTo(head.left() - 2, 14, head.right() + 2, 14, head.right() + 1, 38);
-            hair.cubicTo(head.right() - 4, 28, head.left() + 8, 30, head.left() - 1, 38);
+        case 0: // short crop: sideburns to the ears, a straight fringe
+            hair.moveTo(head.left() - 1, 41);
+            hair.cubicTo(head.left() - 4, 12, head.right() + 4, 12, head.right() + 1, 41);
+            hair.lineTo(head.right() - 2, 41);
+            hair.quadTo(head.right() - 3, 31, cx + 8, 30);
+            hair.quadTo(cx, 31.5, cx - 8, 30);
+            hair.quadTo(head.left() + 3, 31, head.left() + 2, 41);
+            hair.closeSubpath();
             break;
-        case 1: // side parting
-            hair.moveTo(head.left() - 2, 40);
-            hair.cubicTo(head.left() - 4, 12, head.right() + 4, 12, head.right() + 2, 40);
-            hair.cubicTo(head.right() - 2, 30, head.center().x() + 6, 24, head.left() + 6, 32);
-            hair.lineTo(head.left() - 2, 40);
+        case 1: // side parting: a sweep from the right temple over to the left
+            hair.moveTo(head.left() - 2, 42);
+            hair.cubicTo(head.left() - 5, 10, head.right() + 5, 10, head.right() + 2, 42);
+            hair.lineTo(head.right() - 1, 42);
+            hair.quadTo(head.right() - 1, 30, cx + 10, 28);
+            hair.quadTo(cx - 4, 27, head.left() + 5, 35);
+            hair.lineTo(head.left() + 1, 42);
+            hair.closeSubpath();
             break;
         default: // cap
             hair.moveTo(head.left() - 3, 33);
@@ -182,6 +193,7 @@ QImage Portrait(const Person& p)
             painter.drawEllipse(f, 1.8, 1.8);
         }
     }
+    painter.resetTransform();
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0x3a, 0x2a, 0x1a), 1.5));
