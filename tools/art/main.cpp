@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "art.h"
@@ -19,8 +20,11 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 
 int main(int argc, char** argv)
 {
-    // Painting and fonts only: no display is needed.
+    // Painting and fonts only: no display is needed, and no runtime folder of the user's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;  // mode 0700, removed at the end
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: qfpy-art OUTDIR\n");
