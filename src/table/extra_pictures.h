@@ -1,0 +1,43 @@
+#pragma once
+
+// Pictures of our own beyond the numbered image set the game's tables name: the table
+// backgrounds and bars, the window's skin and caption buttons, the turn clock, the landlord
+// mark, the advertisement frame, the location strip, the illegal-play banner and the
+// finishing-order marks. All are compiled in with the rest under type "GIF"; the ids start at
+// 900, above every id of the numbered set (3..841).
+
+namespace qfpy::table {
+
+// Table surface pictures: the green felt at both scales (Pic1 at 1024 x 768, Pic2 at
+// 800 x 600), and the two alternatives the sound settings switch between (pic3, pic4).
+inline constexpr int kTableBackground = 900; // 1024 x 768
+inline constexpr int kTableBackgroundSmall = 901; // 800 x 600
+inline constexpr int kTableBackgroundBlue = 902; // 1024 x 768
+inline constexpr int kTableBackgroundRed = 903; // 1024 x 768
+
+inline constexpr int kBottomBar = 910; // imgDilan, 1024 x 117
+inline constexpr int kTopBar = 911; // imgDinglan, 1024 x 96
+
+// The skin frame, 46 x 220 pixels: a 20-pixel top band and 8-pixel edges, cut into eight pieces.
+inline constexpr int kSkin = 920;
+// Caption buttons, 18 x 16: normal, hover, pressed.
+inline constexpr int kCloseNormal = 921;
+inline constexpr int kCloseHover = 922;
+inline constexpr int kClosePressed = 923;
+inline constexpr int kMinimizeNormal = 924;
+inline constexpr int kMinimizeHover = 925;
+inline constexpr int kMinimizePressed = 926;
+inline constexpr int kWindowIcon = 927; // 16 x 16
+
+inline constexpr int kTurnClock = 930; // Time_Img, 81 x 38; the digits go 48 pixels in
+inline constexpr int kLandlordMark = 931; // imgDizhu, 52 x 52
+inline constexpr int kAdvertFrame = 932; // Bird, 82 x 80
+inline constexpr int kLocationStrip = 933; // imgLocation, 394 x 39
+inline constexpr int kIllegalPlayBanner = 940; // ChuPai, 178 x 63
+
+// Finishing-order marks for the first three players to empty their hands, 57 x 29.
+inline constexpr int kFinishedFirst = 950;
+inline constexpr int kFinishedSecond = 951;
+inline constexpr int kFinishedThird = 952;
+
+} // namespace qfpy::table

@@ -1,0 +1,111 @@
+// Speech bubbles with their words, one for each opponent, the tail pointing at that player:
+// left for the left opponent, up and to the left for the opposite one, right for the right one.
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include "art.h"
+
+namespace qfpy::art {
+
+namespace {
+
+enum class Towards { Left, Up, Right };
+
+struct Words {
+    QString text;
+    QColor fill;
+    QColor outline;
+};
+
+QImage Bubble(int w, int h, Towards towards, const Words& words)
+{
+    QImage image = Blank(w, h);
+    QPainter painter(&image);
+    Prepare(painter);
+    const qreal tail = std::min(w, h) * 0.22;
+    QRectF body(2, 2, w - 4, h - 4);
+    switch (towards) {
+    case Towards::Left:
+        body.setLeft(body.left() + tail);
+        break;
+    case Towards::Right:
+        body.setRight(body.right() - tail);
+        break;
+    case Towards::Up:
+        body.setTop(body.top() + tail);
+        break;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(body, body.height() * 0.42, body.height() * 0.42);
+    QPainterPath point;
+    const QPointF c = body.center();
+    switch (towards) {
+    case Towards::Left:
+        point.moveTo(body.left() + 6, c.y() - body.height() * 0.16);
+        point.lineTo(2, c.y() - body.height() * 0.30);
+        point.lineTo(body.left() + 8, c.y() + body.height() * 0.10);
+        break;
+    case Towards::Right:
+        point.moveTo(body.right() - 6, c.y() - body.height() * 0.16);
+        point.lineTo(w - 2, c.y() - body.height() * 0.30);
+        point.lineTo(body.right() - 8, c.y() + body.height() * 0.10);
+        break;
+    case Towards::Up:
+        point.moveTo(body.left() + body.width() * 0.18, body.top() + 6);
+        point.lineTo(body.left() + 4, 2);
+        point.lineTo(body.left() + body.width() * 0.36, body.top() + 6);
+        break;
+    }
+    point.closeSubpath();
+    const QPainterPath outline = shape.united(point);
+    QLinearGradient fill(0, body.top(), 0, body.bottom());
+    fill.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    fill.setColorAt(1, QColor(0xff, 0xf2, 0xc6));
+    painter.fillPath(outline, fill);
+    painter.setPen(QPen(QColor(0x5a, 0x3c, 0x18), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(outline);
+    // Size the words to the body: up to two thirds of its height, and within its width.
+    int px = static_cast<int>(body.height() * 0.42);
+    while (px > 10 && QFontMetricsF(Font(px)).horizontalAdvance(words.text) > body.width() * 0.80)
+        --px;
+    OutlinedText(painter, body, words.text, Font(px, true), words.fill, words.outline, 2.2);
+    return image;
+}
+
+} // namespace
+
+void AddBubbles(PictureSet& set)
+{
+    const Towards seats[3] = {Towards::Left, Towards::Up, Towards::Right};
+    const QColor ink(0x1e, 0x3c, 0x8c);
+    const QColor white(0xff, 0xff, 0xff);
+    const Words tenPoints{"10分", ink, white};
+    const Words twentyPoints{"20分", ink, white};
+    const Words landlord{"我做地主", QColor(0xc8, 0x10, 0x1e), QColor(0xff, 0xe0, 0x70)};
+    const Words pass{"不叫", QColor(0x50, 0x50, 0x50), white};
+    for (int p = 0; p < 3; ++p) {
+        set.push_back(Single(230 + 3 * p, Bubble(131, 102, seats[p], tenPoints)));
+        set.push_back(Single(231 + 3 * p, Bubble(131, 102, seats[p], twentyPoints)));
+        set.push_back(Single(232 + 3 * p, Bubble(131, 102, seats[p], pass)));
+        set.push_back(Single(221 + 4 * p, Bubble(219, 142, seats[p], landlord)));
+    }
+
+    const QColor bomb(0xd4, 0x14, 0x0c);
+    const QColor flame(0xff, 0xd8, 0x40);
+    const Words plays[7] = {
+        {"蝴蝶", QColor(0x8a, 0x2c, 0xc8), white},
+        {"五炸", bomb, flame},
+        {"六炸", bomb, flame},
+        {"七炸", bomb, flame},
+        {"八炸", bomb, flame},
+        {"天王炸弹", bomb, flame},
+        {"枪", QColor(0x20, 0x20, 0x28), QColor(0xc8, 0xd0, 0xdc)},
+    };
+    const int ids[21]
+        = {361, 362, 363, 364, 365, 366, 367, 368, 369, 371, 372, 373, 374, 375, 376, 377, 378, 379, 381, 382, 383};
+    for (int g = 0; g < 7; ++g)
+        for (int p = 0; p < 3; ++p)
+            set.push_back(Single(ids[3 * g + p], Bubble(131, 102, seats[p], plays[g])));
+}
+
+} // namespace qfpy::art
