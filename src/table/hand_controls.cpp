@@ -119,7 +119,7 @@ Selection HandControls::CollectSelection() const
             continue;
         const auto at = static_cast<std::size_t>(selection.n++);
         selection.codes[at] = record.cards[static_cast<std::size_t>(i)];
-        selection.slots[at] = slots[static_cast<std::size_t>(i)];
+        selection.cardSlots[at] = slots[static_cast<std::size_t>(i)];
     }
     return selection;
 }

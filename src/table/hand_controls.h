@@ -32,7 +32,7 @@ public:
 struct Selection {
     int n = 0;
     std::array<rules::CardCode, rules::kMaxHandCards> codes{};
-    std::array<std::int16_t, rules::kMaxHandCards> slots{};
+    std::array<std::int16_t, rules::kMaxHandCards> cardSlots{};
 };
 
 // Card-control arrays: 0 is the own hand, 1..3 the other positions.

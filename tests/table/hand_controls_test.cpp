@@ -217,8 +217,8 @@ TEST(Selection, RaisedCardsAreCollectedAndRemovedWithTheirControls)
         const Selection selection = f.hands.CollectSelection();
         ASSERT_EQ(selection.n, 2);
         EXPECT_EQ(CardsText(std::span(selection.codes).first(2)), "BJ 2S");
-        EXPECT_EQ(selection.slots[0], 0);
-        EXPECT_EQ(selection.slots[1], 1);
+        EXPECT_EQ(selection.cardSlots[0], 0);
+        EXPECT_EQ(selection.cardSlots[1], 1);
 
         f.hands.RemovePlayedCards();
         EXPECT_EQ(CardsText(Held(f, 0)), "AH 3S 3D");
