@@ -4,8 +4,11 @@ namespace qfpy::client {
 
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero),
+      layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this),
       session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
 {
+    main.form.onResize = [this] { layout.WindowResized(); };
+    main.form.onMinimize = [this] { layout.WindowMinimized(); };
 }
 
 session::SessionSeams Client::Seams(const SeamOverrides& overrides)

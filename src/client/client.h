@@ -16,6 +16,7 @@
 #include "session/seams.h"
 #include "session/session.h"
 #include "state/table_state.h"
+#include "table/table_layout.h"
 #include "table/table_pictures.h"
 
 namespace qfpy::client {
@@ -32,7 +33,9 @@ struct SeamOverrides {
 class Client : private session::GameCommands,
                private session::CountdownActions,
                private session::SessionSounds,
-               private session::TableDrawing {
+               private session::TableDrawing,
+               private table::ResetNeighbours,
+               private table::WindowNeighbours {
 public:
     explicit Client(platform::Platform& platform) : Client(platform, SeamOverrides{}) {}
     Client(platform::Platform& platform, SeamOverrides overrides);
@@ -53,6 +56,7 @@ public:
     forms::ExitDialog exitDialog;
     forms::ReconnectWindow reconnectWindow;
     table::TablePictures pictures;
+    table::TableLayout layout;
     session::Session session;
 
 private:
@@ -79,9 +83,9 @@ private:
     // TableDrawing
     void LoadImageResources(bool smallScreen) override { pictures.Load(smallScreen); }
     void PaintWindowFrame() override {}
-    void LayoutTablePanels() override {}
-    void LayoutTableCards() override {}
-    void ResetTable() override {}
+    void LayoutTablePanels() override { layout.LayoutTablePanels(); }
+    void LayoutTableCards() override { layout.LayoutTableCards(); }
+    void ResetTable() override { layout.ResetTable(); }
     void ResetHandData() override { state.ResetHandData(); }
     void HideSpeechBubbles() override {}
     void ShowBarButton(int button, session::BarPicture picture) override
@@ -90,6 +94,14 @@ private:
     }
     void LoadReadyMark(int position, int mark) override { pictures.LoadReadyMark(position, mark); }
     void ShowAvatar(int position, int portrait) override { pictures.ShowAvatar(position, portrait); }
+    // ResetNeighbours (speech bubbles, the phrase window and the hand flow are still to come)
+    void CloseSpeechBubbles() override {}
+    void HidePhraseWindow() override {}
+    void ClearHandFlow() override {}
+    void ClearReconnect() override { session.ReconnectAttempts = 0; }
+    // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
+    void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
+    void SettleSpeechBubbles() override {}
 };
 
 }  // namespace qfpy::client

@@ -9,6 +9,10 @@ namespace {
 // Side windows are drawn semi-transparent.
 constexpr int kSideWindowOpacity = 200;
 
+// The illegal-play banner, pixels.
+constexpr int kBannerWidth = 178;
+constexpr int kBannerHeight = 63;
+
 template <class T>
 std::vector<T*> Array(ui::Form& form, const std::string& name, int count, ui::Control* container, bool visible)
 {
@@ -133,6 +137,14 @@ ExitDialog::ExitDialog()
     cmdLeave.Move(40, 85, 65, 30);
     cmdCancel.Move(135, 85, 65, 30);
     form.SetOpacity(kSideWindowOpacity);
+}
+
+ChuPaiForm::ChuPaiForm() : Image1(form.Add<ui::ImageControl>("Image1"))
+{
+    form.SetCaption("出牌非法");
+    form.SetFrameless(true);
+    form.Move(0, 0, kBannerWidth, kBannerHeight);
+    Image1.Move(0, 0, kBannerWidth, kBannerHeight);
 }
 
 }  // namespace qfpy::forms

@@ -120,6 +120,13 @@ struct ExitDialog {
     ui::ImageControl& cmdCancel;
 };
 
+// The illegal-play notice: a borderless window whose whole face is one banner picture.
+struct ChuPaiForm {
+    ChuPaiForm();
+    ui::Form form{"ChuPai"};
+    ui::ImageControl& Image1;
+};
+
 // The reconnect window: never shown. It stands for the reconnect driver, whose start and attempt
 // timers the session keeps.
 struct ReconnectWindow {

@@ -80,6 +80,10 @@ struct TableState {
     rules::HintList Hints;
     std::array<double, kPositions> CumulativeScore{};
     TurnClock clock;
+    // Hands settled at this table so far; 0 until the first settlement.
+    int HandNumber = 0;
+    // The settlement sheet is up: the right-hand player's face-up row sits lower meanwhile.
+    bool SettlementShown = false;
 
     // --- chat --------------------------------------------------------------------------------
     // The line the chat input hands to the send path; emptied when it is sent.

@@ -84,11 +84,11 @@ TEST(IsCardInHand, LooksOnlyAtTheHeldSlots)
     record.count = 2;
     EXPECT_FALSE(IsCardInHand(record, layout, 12));
     layout.CardSlot[32] = 7;
-    record.count = 500;  // a broken count reads no further than slot 32
+    record.count = 500; // a broken count reads no further than slot 32
     EXPECT_TRUE(IsCardInHand(record, layout, 7));
     record.count = -1;
     EXPECT_FALSE(IsCardInHand(record, layout, 10));
 }
 
-}  // namespace
-}  // namespace qfpy::table
+} // namespace
+} // namespace qfpy::table
