@@ -5,6 +5,7 @@ namespace qfpy::client {
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero),
       layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this),
+      sound(platform, state, main, vosSet, pictures.Tables()),
       session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
 {
     main.form.onResize = [this] { layout.WindowResized(); };
@@ -23,7 +24,7 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
 
 std::vector<ui::Form*> Client::Forms()
 {
-    return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form};
+    return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form};
 }
 
 }  // namespace qfpy::client

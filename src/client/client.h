@@ -5,16 +5,18 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until the hand flow, chat and sound arrive, the game
-// commands and sounds have nobody to go to and are dropped here.
+// it; it holds no game logic of its own. Until the hand flow and chat arrive, the game commands
+// have nobody to go to and are dropped here.
 
 #include <string>
 #include <vector>
 
 #include "forms/main_form.h"
+#include "forms/vos_set.h"
 #include "platform/platform.h"
 #include "session/seams.h"
 #include "session/session.h"
+#include "sound/sound_subsystem.h"
 #include "state/table_state.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
@@ -55,8 +57,11 @@ public:
     forms::NoticeDialog notice;
     forms::ExitDialog exitDialog;
     forms::ReconnectWindow reconnectWindow;
+    forms::VosSet vosSet;
     table::TablePictures pictures;
     table::TableLayout layout;
+    // The hand flow's sound cues are `sound` as a sound::HandSounds.
+    sound::SoundSubsystem sound;
     session::Session session;
 
 private:
@@ -76,10 +81,10 @@ private:
     bool LocalPlayerMustLead() override { return false; }
     void SubmitLowestCard() override {}
     // SessionSounds
-    void StartSound() override {}
-    void StopSound() override {}
-    void PlayCountdownWarning() override {}
-    void AssignVoices() override {}
+    void StartSound() override { sound.channel.Startup(); }
+    void StopSound() override { sound.channel.StopSound(); }
+    void PlayCountdownWarning() override { sound.channel.PlayCountdownWarning(); }
+    void AssignVoices() override { sound.AssignVoices(); }
     // TableDrawing
     void LoadImageResources(bool smallScreen) override { pictures.Load(smallScreen); }
     void PaintWindowFrame() override {}

@@ -35,6 +35,8 @@ T& Lone(ui::Form& form, const std::string& name, ui::Control* container, bool vi
 MainForm::MainForm()
     : Pic1(form.Add<ui::PictureSurface>("Pic1")),
       Pic2(Lone<ui::PictureSurface>(form, "Pic2", nullptr, false)),
+      pic3(Lone<ui::PictureSurface>(form, "pic3", nullptr, false)),
+      pic4(Lone<ui::PictureSurface>(form, "pic4", nullptr, false)),
       imgDilan(form.Add<ui::ImageControl>("imgDilan", &Pic1)),
       imgDinglan(form.Add<ui::ImageControl>("imgDinglan", &Pic1)),
       Tou(Array<ui::ImageControl>(form, "Tou", kPositions, &Pic1, true)),

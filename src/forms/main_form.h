@@ -37,6 +37,8 @@ struct MainForm {
     ui::Form form{"MainForm"};
     ui::PictureSurface& Pic1;
     ui::PictureSurface& Pic2;  // hidden; holds the small-screen background
+    ui::PictureSurface& pic3;  // hidden; the two backgrounds the sound settings switch between
+    ui::PictureSurface& pic4;
     ui::ImageControl& imgDilan;
     ui::ImageControl& imgDinglan;
 

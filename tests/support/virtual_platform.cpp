@@ -191,7 +191,11 @@ SoundStatus RecordingSound::Record(std::string call)
 }
 
 SoundStatus RecordingSound::Open() { return Record("open"); }
-SoundStatus RecordingSound::LoadWav(const std::string& path) { return Record("load " + path); }
+SoundStatus RecordingSound::LoadWav(const std::string& path)
+{
+    const SoundStatus status = Record("load " + path);
+    return m_unloadable.contains(path) ? SoundStatus::Failed : status;
+}
 SoundStatus RecordingSound::Play(bool looped) { return Record(looped ? "loop" : "play"); }
 SoundStatus RecordingSound::Stop() { return Record("stop"); }
 SoundStatus RecordingSound::Rewind() { return Record("rewind"); }

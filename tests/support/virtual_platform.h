@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,8 @@ public:
 
     // A device that fails (as one with no audio hardware does).
     void SetFailing(bool failing) { m_failing = failing; }
+    // Loads of this path fail (a missing or damaged file); the rest of the device works.
+    void SetUnloadable(std::string path) { m_unloadable.insert(std::move(path)); }
     // "open", "load <path>", "play", "loop", "stop", "rewind", "volume <n>".
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
@@ -163,6 +166,7 @@ private:
     platform::SoundStatus Record(std::string call);
 
     bool m_failing = false;
+    std::set<std::string, std::less<>> m_unloadable;
     std::vector<std::string> m_calls;
 };
 
