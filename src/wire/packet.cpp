@@ -76,6 +76,22 @@ void Packet::WriteUInt32(std::size_t at, std::uint32_t value)
         m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+std::uint32_t Packet::ReadUInt32BigEndian(std::size_t at) const
+{
+    Check(at, 4);
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | m_bytes[at + i];
+    return value;
+}
+
+void Packet::WriteUInt32BigEndian(std::size_t at, std::uint32_t value)
+{
+    Check(at, 4);
+    for (std::size_t i = 0; i < 4; ++i)
+        m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+}
+
 std::string Packet::ReadText(std::size_t at, std::size_t width) const
 {
     Check(at, width);

@@ -100,6 +100,9 @@ public:
     double ReadUInt64AsDouble(std::size_t at) const;
     void WriteUInt64(std::size_t at, std::uint64_t value);
     void WriteUInt32(std::size_t at, std::uint32_t value);
+    // The one big-endian field of the protocol (the room value of a settlement).
+    std::uint32_t ReadUInt32BigEndian(std::size_t at) const;
+    void WriteUInt32BigEndian(std::size_t at, std::uint32_t value);
     // The 32-bit card code at `at` (four bytes, least significant first).
     std::uint32_t ReadCard(std::size_t at) const { return ReadUInt32(at); }
 
