@@ -1,6 +1,9 @@
 #include "rules/hand.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace qfpy::rules {
@@ -33,17 +36,103 @@ template <typename CodeAt> void ExchangePasses(int n, CodeAt codeAt)
     }
 }
 
+// Ranks below this take the fast path; every real card's rank (3..17) does.
+inline constexpr int kFastRanks = 32;
+// Positions are bits of one 64-bit mask.
+inline constexpr std::size_t kFastMaxCards = 64;
+
+// The rank pass, "for i, for j > i: if Rank(i) < Rank(j) swap", computed to the same result
+// without its inner scan. In step i the card at i is carried right: it is swapped with every
+// later card whose rank beats the highest rank carried so far (the running records), so the
+// records rotate: i takes the last record, each record position takes the previous record's
+// card, the first record position takes the old card at i. above[k] holds the positions after
+// i whose rank is above k; a card that moves to a record position has a lower rank than the
+// one it replaces, so that position leaves above[k] for the ranks between the two.
+void RankPassFast(CardCode* codes, std::uint8_t* ranks, int n)
+{
+    std::array<std::uint64_t, kFastRanks> at{};
+    for (int p = 0; p < n; ++p)
+        at[ranks[p]] |= std::uint64_t{1} << p;
+    std::array<std::uint64_t, kFastRanks> above{};
+    for (int k = kFastRanks - 2; k >= 0; --k)
+        above[static_cast<std::size_t>(k)]
+            = above[static_cast<std::size_t>(k + 1)] | at[static_cast<std::size_t>(k + 1)];
+    for (int i = 0; i + 1 < n; ++i) {
+        CardCode carried = codes[i];
+        std::uint8_t carriedRank = ranks[i];
+        std::uint64_t records = above[carriedRank] & (~std::uint64_t{0} << i << 1);
+        while (records != 0) {
+            const int r = std::countr_zero(records);
+            const std::uint8_t recordRank = ranks[r];
+            std::swap(codes[r], carried);
+            ranks[r] = carriedRank;
+            const std::uint64_t bit = std::uint64_t{1} << r;
+            for (int k = carriedRank; k < recordRank; ++k)
+                above[static_cast<std::size_t>(k)] &= ~bit;
+            carriedRank = recordRank;
+            records = above[carriedRank] & (~std::uint64_t{0} << r << 1);
+        }
+        codes[i] = carried;
+        ranks[i] = carriedRank;
+    }
+}
+
+// Both passes on codes whose ranks are below kFastRanks and whose count fits a mask; false
+// (nothing changed) for anything else.
+bool SortHandFast(std::span<CardCode> codes)
+{
+    const std::size_t n = codes.size();
+    if (n > kFastMaxCards)
+        return false;
+    std::array<std::uint8_t, kFastMaxCards> ranks{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const int rank = Rank(codes[i]);
+        if (rank >= kFastRanks)
+            return false;
+        ranks[i] = static_cast<std::uint8_t>(rank);
+    }
+    RankPassFast(codes.data(), ranks.data(), static_cast<int>(n));
+    // The suit pass only ever exchanges cards of one rank, and after the rank pass each rank is
+    // one short block (eight cards at most in two decks): the literal pass, block by block.
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start + 1;
+        while (end < n && ranks[end] == ranks[start])
+            ++end;
+        for (std::size_t i = start; i + 1 < end; ++i) {
+            for (std::size_t j = i + 1; j < end; ++j) {
+                if (SuitBit(codes[i]) < SuitBit(codes[j]))
+                    std::swap(codes[i], codes[j]);
+            }
+        }
+        start = end;
+    }
+    return true;
+}
+
 } // namespace
 
-void SortHand(std::span<CardCode> codes)
+void SortHandByPasses(std::span<CardCode> codes)
 {
     ExchangePasses(
         static_cast<int>(codes.size()), [&](int i) -> CardCode& { return codes[static_cast<std::size_t>(i)]; });
 }
 
+void SortHand(std::span<CardCode> codes)
+{
+    if (!SortHandFast(codes))
+        SortHandByPasses(codes);
+}
+
 void SortHand(PlayerRecord& record, int n)
 {
-    ExchangePasses(ClampedCount(n), [&](int i) -> CardCode& { return record.cards[static_cast<std::size_t>(i)].code; });
+    std::array<CardCode, kMaxHandCards> codes{};
+    const auto count = static_cast<std::size_t>(ClampedCount(n));
+    for (std::size_t i = 0; i < count; ++i)
+        codes[i] = record.cards[i].code;
+    SortHand(std::span<CardCode>(codes).first(count));
+    for (std::size_t i = 0; i < count; ++i)
+        record.cards[i].code = codes[i];
 }
 
 bool HoldsJokerBomb(std::span<const CardCode> hand)

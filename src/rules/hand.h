@@ -12,8 +12,11 @@ namespace qfpy::rules {
 //
 // Two exchange passes (rank, then suit among equal ranks). Two cards of the same rank and suit
 // end wherever these passes put them; callers that compare card ids depend on that, so the
-// passes stay exactly as they are.
+// result is exactly theirs. SortHand computes it without the quadratic scans (it is on the
+// path of every computer player's turn); SortHandByPasses runs the passes literally and is the
+// reference the tests and benchmarks compare it with.
 void SortHand(std::span<CardCode> codes);
+void SortHandByPasses(std::span<CardCode> codes);
 
 // Sorts slots 0..n-1 of a record. Only the codes move: every slot keeps its CardSlot, and the
 // caller reloads the pictures. n is clamped to 0..kMaxHandCards.
