@@ -106,8 +106,12 @@ void ScriptedClient::Track(const wire::Packet& packet)
     using wire::Command;
     switch (static_cast<Command>(packet.CommandByte())) {
     case Command::SeatAndProfile:
-        if (m_seat == 0)
+        if (m_seat == 0) {
             m_seat = packet.Byte(wire::offset::kSeat) & wire::kSeatBitsMask;
+            // Ready at once, as a player pressing continue before the first hand.
+            if (m_automatic)
+                Send(wire::ContinueOrLeaveBuilder().Seat(m_seat).Choice(wire::ContinueChoice::Continue).Build());
+        }
         return;
     case Command::Deal: {
         const wire::DealView deal(packet);
