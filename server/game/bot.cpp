@@ -1,6 +1,7 @@
 #include "game/bot.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "rules/compare.h"
 #include "rules/hand.h"
@@ -81,6 +82,26 @@ bool Lead(const BotSituation& s, bool jokerBomb, BotDecision& out)
     return false;
 }
 
+// Whether the whole hand could be one play, judged by its size and number of ranks: one rank
+// (up to the eight of a bomb, or the four jokers), runs of pairs or triples, a triple with a
+// pair, airplanes. Saves classifying a 25-card hand on every turn.
+bool MightBeOnePlay(std::span<const CardCode> hand)
+{
+    constexpr std::size_t kLargestSet = 8;
+    constexpr std::size_t kPairs = 2;
+    constexpr std::size_t kTriples = 3;
+    constexpr std::size_t kAirplaneUnit = 5;
+    constexpr std::size_t kAirplaneRanks = 2;
+    std::uint32_t ranks = 0;
+    for (CardCode c : hand)
+        ranks |= 1u << (rules::Rank(c) & 31);
+    const auto n = hand.size();
+    const auto r = static_cast<std::size_t>(std::popcount(ranks));
+    const bool jokers = (ranks & ~((1u << rules::kRankSmallJoker) | (1u << rules::kRankBigJoker))) == 0;
+    return (r == 1 && n <= kLargestSet) || (jokers && n == kJokerBombCards) || n == kPairs * r || n == kTriples * r
+        || (n % kAirplaneUnit == 0 && (r == kAirplaneRanks * n / kAirplaneUnit || r == kAirplaneRanks));
+}
+
 } // namespace
 
 int HandStrength(std::span<const CardCode> hand)
@@ -119,7 +140,7 @@ BotDecision BotChoosePlay(const BotSituation& s)
     BotDecision out;
     const bool jokerBomb = rules::HoldsJokerBomb(s.hand);
     // Going out with one play always comes first.
-    if (TryPlay(s.hand, s, jokerBomb, out))
+    if (MightBeOnePlay(s.hand) && TryPlay(s.hand, s, jokerBomb, out))
         return out;
     if (s.leading) {
         Lead(s, jokerBomb, out);

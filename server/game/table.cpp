@@ -529,7 +529,8 @@ void Table::OnBid(int seat, int bid, std::int64_t now)
     }
     if (m_highestBidder < 0) {
         ++m_stats.redeals;
-        Notice(kRedealNotice);
+        if (PeopleCount() > 0)
+            Notice(kRedealNotice);
         StartHand(now);
         return;
     }
@@ -600,11 +601,14 @@ void Table::OnPass(int seat, std::int64_t now)
 void Table::OnPlay(int seat, std::span<CardCode> cards, PlayType type, std::int64_t now)
 {
     Seat& s = m_seats[Index(seat)];
-    // Out of the hand, keeping hand order.
+    // Out of the hand, keeping hand order; ids are unique, and the play's were checked.
+    std::bitset<rules::kDeckCards> played;
+    for (CardCode c : cards)
+        played.set(static_cast<std::size_t>(rules::CardId(c)) % rules::kDeckCards);
     int kept = 0;
     for (int k = 0; k < s.count; ++k) {
         const CardCode c = s.cards[static_cast<std::size_t>(k)];
-        if (std::find(cards.begin(), cards.end(), c) == cards.end())
+        if (!played[static_cast<std::size_t>(rules::CardId(c)) % rules::kDeckCards])
             s.cards[static_cast<std::size_t>(kept++)] = c;
     }
     s.count = kept;

@@ -52,6 +52,7 @@ void ScriptedClient::Abort()
 
 void ScriptedClient::OnConnected()
 {
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     wire::LoginBuilder login;
     login.AccountName(m_account).LoginKey(m_key);
     if (m_reconnecting)

@@ -120,6 +120,8 @@ void GameServer::OnNewConnection()
             socket->deleteLater();
             continue;
         }
+        // Packets are small and answered at once: no waiting to fill a segment.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto c = std::make_unique<Connection>();
         c->id = m_nextId++;
         c->socket = socket;

@@ -120,6 +120,11 @@ void SortHandByPasses(std::span<CardCode> codes)
 
 void SortHand(std::span<CardCode> codes)
 {
+    // Already in hand order: neither pass would exchange anything.
+    const auto before
+        = [](CardCode a, CardCode b) { return Rank(a) < Rank(b) || (Rank(a) == Rank(b) && SuitBit(a) < SuitBit(b)); };
+    if (std::adjacent_find(codes.begin(), codes.end(), before) == codes.end())
+        return;
     if (!SortHandFast(codes))
         SortHandByPasses(codes);
 }
