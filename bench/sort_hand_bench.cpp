@@ -54,7 +54,24 @@ void SortPasses(std::span<CardCode> c)
     rules::SortHandByPasses(c);
 }
 
+// A hand that is already in hand order, as the server's hands and most selections are.
+void BM_SortSorted33(benchmark::State& state)
+{
+    auto hands = Hands();
+    for (auto& h : hands)
+        rules::SortHand(h);
+    std::vector<CardCode> work(rules::kMaxHandCards);
+    std::size_t h = 0;
+    for (auto _ : state) {
+        std::copy(hands[h].begin(), hands[h].end(), work.begin());
+        rules::SortHand(work);
+        benchmark::DoNotOptimize(work.data());
+        h = (h + 1) % hands.size();
+    }
+}
+
 BENCHMARK(BM_Sort33<SortFast>)->Name("SortHand/33");
+BENCHMARK(BM_SortSorted33)->Name("SortHand/33-in-hand-order");
 BENCHMARK(BM_Sort33<SortPasses>)->Name("SortHandByPasses/33");
 
 } // namespace

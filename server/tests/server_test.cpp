@@ -365,6 +365,40 @@ TEST(ServerProcess, RefusesToStartWithoutASecretAndExplainsOptions)
     EXPECT_EQ(process.exitCode(), 2);
 }
 
+// The load tool against the real program: full tables at full speed, no turn missed, nothing
+// refused.
+TEST(ServerProcess, LoadToolPlaysFullTablesWithoutMissedDeadlines)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(QFPY_SERVER_BINARY),
+        {"--port", "0", "--tables", "5", "--bots", "0", "--database", dir.filePath("load.sqlite"),
+            "--flood-packets-per-second", "100000"});
+    QByteArray line;
+    ASSERT_TRUE(WaitFor([&] {
+        line += server.readAllStandardOutput();
+        return line.contains('\n');
+    }));
+    const QByteArray port = line.mid(line.lastIndexOf(':') + 1).trimmed();
+    QProcess load;
+    load.setProcessEnvironment(env);
+    load.start(QStringLiteral(QFPY_LOAD_BINARY),
+        {"--port", QString::fromLatin1(port), "--tables", "5", "--seconds", "3", "--server-pid",
+            QString::number(server.processId())});
+    ASSERT_TRUE(load.waitForFinished(60000));
+    const QByteArray out = load.readAllStandardOutput();
+    EXPECT_EQ(load.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("missed turn deadlines: 0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("refused packets: 0")) << out.toStdString();
+    EXPECT_FALSE(out.contains("hands: 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("server peak memory")) << out.toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(5000));
+}
+
 TEST(ServerProcess, SimulationOfTwoThousandHandsFindsNoViolation)
 {
     QProcess process;
