@@ -15,6 +15,33 @@ using wire::Command;
 
 class Server : public ServerFixture { };
 
+// The packets of a client up to the end of its first hand.
+class FirstHand {
+public:
+    explicit FirstHand(const std::vector<wire::Packet>& all)
+    {
+        int settlements = 0;
+        for (const auto& p : all) {
+            m_packets.push_back(p);
+            if (p.CommandByte() == static_cast<std::uint8_t>(Command::Settlement) && ++settlements == kSeatCount)
+                break;
+        }
+    }
+    const std::vector<wire::Packet>& Received() const { return m_packets; }
+    std::vector<wire::Packet> ReceivedOf(Command command) const
+    {
+        std::vector<wire::Packet> out;
+        for (const auto& p : m_packets) {
+            if (p.CommandByte() == static_cast<std::uint8_t>(command))
+                out.push_back(p);
+        }
+        return out;
+    }
+
+private:
+    std::vector<wire::Packet> m_packets;
+};
+
 TEST_F(Server, LoginIsAcceptedOrRefusedByTheKey)
 {
     StartServer();
@@ -70,7 +97,8 @@ TEST_F(Server, AWholeHandWithFourScriptedClients)
     std::set<int> dealt;
     for (int seat = 0; seat < kSeatCount; ++seat) {
         SCOPED_TRACE(seat);
-        const ScriptedClient& c = *clients[static_cast<std::size_t>(seat)];
+        // The first hand: everything up to its fourth settlement packet (the next may have begun).
+        const FirstHand c(clients[static_cast<std::size_t>(seat)]->Received());
         const auto& all = c.Received();
         // The token of the connection is on everything the server sends.
         for (const auto& p : all)
@@ -86,7 +114,7 @@ TEST_F(Server, AWholeHandWithFourScriptedClients)
                 expected.push_back(1 << other);
         }
         EXPECT_EQ(profileSeats, expected);
-        EXPECT_EQ(c.SeatBit(), 1 << seat);
+        EXPECT_EQ(clients[static_cast<std::size_t>(seat)]->SeatBit(), 1 << seat);
 
         const auto deals = c.ReceivedOf(Command::Deal);
         ASSERT_GE(deals.size(), 2u);
@@ -290,8 +318,9 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
 {
     QTemporaryDir dir;
     const QString database = dir.filePath("store.sqlite");
+    // Scripted clients answer faster than any person's client: no flood limit here.
     const QStringList args = {"--port", "0", "--tables", "1", "--bots", "0", "--database", database, "--start-limit-ms",
-        "50", "--ready-limit-ms", "100", "--seed", "5"};
+        "50", "--ready-limit-ms", "100", "--seed", "5", "--flood-packets-per-second", "100000"};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
 
