@@ -62,7 +62,7 @@ private:
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   account TEXT PRIMARY KEY, nickname TEXT NOT NULL, coins INTEGER NOT NULL, score INTEGER NOT NULL,
-  wins INTEGER NOT NULL, losses INTEGER NOT NULL, logins INTEGER NOT NULL,
+  level INTEGER NOT NULL, wins INTEGER NOT NULL, losses INTEGER NOT NULL, logins INTEGER NOT NULL,
   disconnects INTEGER NOT NULL, created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS hands(
   id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL, hand_number INTEGER NOT NULL,
@@ -116,8 +116,8 @@ bool PlayerStore::Open(const std::string& path, std::string& error)
 PlayerInfo PlayerStore::LoadOrCreate(const std::string& account, std::int64_t startingCoins, std::int64_t now)
 {
     Statement insert(m_db,
-        "INSERT OR IGNORE INTO players(account, nickname, coins, score, wins, losses, logins, disconnects, "
-        "created) VALUES(?1, ?1, ?2, 0, 0, 0, 0, 0, ?3)");
+        "INSERT OR IGNORE INTO players(account, nickname, coins, score, level, wins, losses, logins, "
+        "disconnects, created) VALUES(?1, ?1, ?2, 0, 1, 0, 0, 0, 0, ?3)");
     insert.Bind(1, account).Bind(2, startingCoins).Bind(3, now).Step();
     auto found = Find(account);
     if (!found)
@@ -186,12 +186,14 @@ void PlayerStore::CommitHand(const SettledHand& hand, std::int64_t now)
                 .Bind(8, r.coinsAfter)
                 .Step();
             if (!hand.bot[seat]) {
-                Statement(m_db, "UPDATE players SET coins = ?2, score = ?3, wins = ?4, losses = ?5 WHERE account = ?1")
+                Statement(m_db,
+                    "UPDATE players SET coins = ?2, score = ?3, level = ?4, wins = ?5, losses = ?6 WHERE account = ?1")
                     .Bind(1, p.account)
                     .Bind(2, p.coins)
                     .Bind(3, p.score)
-                    .Bind(4, std::int64_t{p.wins})
-                    .Bind(5, std::int64_t{p.losses})
+                    .Bind(4, std::int64_t{LevelOf(p.score)})
+                    .Bind(5, std::int64_t{p.wins})
+                    .Bind(6, std::int64_t{p.losses})
                     .Step();
             }
         }

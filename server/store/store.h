@@ -3,8 +3,8 @@
 // The players and the settled hands, in SQLite (WAL journal, synchronous=FULL: a hand that
 // CommitHand returned for survives a kill of the process at any later moment).
 //
-//   players(account PRIMARY KEY, nickname, coins, score, wins, losses, logins, disconnects,
-//           created)                       created = seconds since 1970
+//   players(account PRIMARY KEY, nickname, coins, score, level, wins, losses, logins,
+//           disconnects, created)          level = LevelOf(score); created = seconds since 1970
 //   hands(id PRIMARY KEY, table_id, hand_number, landlord, bid, shown, landlord_won, settled)
 //   hand_seats(hand_id, seat, account, bot, total, final_total, result, coins_after)
 //
