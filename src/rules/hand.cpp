@@ -42,38 +42,38 @@ inline constexpr int kFastRanks = 32;
 inline constexpr std::size_t kFastMaxCards = 64;
 
 // The rank pass, "for i, for j > i: if Rank(i) < Rank(j) swap", computed to the same result
-// without its inner scan. In step i the card at i is carried right: it is swapped with every
-// later card whose rank beats the highest rank carried so far (the running records), so the
-// records rotate: i takes the last record, each record position takes the previous record's
-// card, the first record position takes the old card at i. above[k] holds the positions after
-// i whose rank is above k; a card that moves to a record position has a lower rank than the
-// one it replaces, so that position leaves above[k] for the ranks between the two.
-void RankPassFast(CardCode* codes, std::uint8_t* ranks, int n)
+// without its inner scan. In step i the card at i is carried right and swapped with every
+// later card whose rank beats the highest rank carried so far (the running records): i takes
+// the last record, each record position the previous record's card, the first record position
+// the old card at i. With atLeast[v] the positions after i holding a rank of v or more, the
+// record for each rank v above the carried one is the lowest such position, f(v); f rises with
+// v, its distinct values are the records, and after the step exactly f(v) has left atLeast[v]
+// (it now holds the record below it).
+void RankPassFast(CardCode* codes, int n)
 {
-    std::array<std::uint64_t, kFastRanks> at{};
+    std::array<std::uint64_t, kFastRanks + 1> atLeast{};
     for (int p = 0; p < n; ++p)
-        at[ranks[p]] |= std::uint64_t{1} << p;
-    std::array<std::uint64_t, kFastRanks> above{};
-    for (int k = kFastRanks - 2; k >= 0; --k)
-        above[static_cast<std::size_t>(k)]
-            = above[static_cast<std::size_t>(k + 1)] | at[static_cast<std::size_t>(k + 1)];
+        atLeast[static_cast<std::size_t>(Rank(codes[p]))] |= std::uint64_t{1} << p;
+    for (int v = kFastRanks - 1; v >= 0; --v)
+        atLeast[static_cast<std::size_t>(v)] |= atLeast[static_cast<std::size_t>(v + 1)];
     for (int i = 0; i + 1 < n; ++i) {
+        const std::uint64_t after = ~std::uint64_t{0} << i << 1;
         CardCode carried = codes[i];
-        std::uint8_t carriedRank = ranks[i];
-        std::uint64_t records = above[carriedRank] & (~std::uint64_t{0} << i << 1);
-        while (records != 0) {
-            const int r = std::countr_zero(records);
-            const std::uint8_t recordRank = ranks[r];
-            std::swap(codes[r], carried);
-            ranks[r] = carriedRank;
-            const std::uint64_t bit = std::uint64_t{1} << r;
-            for (int k = carriedRank; k < recordRank; ++k)
-                above[static_cast<std::size_t>(k)] &= ~bit;
-            carriedRank = recordRank;
-            records = above[carriedRank] & (~std::uint64_t{0} << r << 1);
+        int previous = i;
+        for (int v = Rank(carried) + 1; v < kFastRanks; ++v) {
+            std::uint64_t& mask = atLeast[static_cast<std::size_t>(v)];
+            const std::uint64_t positions = mask & after;
+            if (positions == 0)
+                break;
+            const int p = std::countr_zero(positions);
+            mask &= ~(std::uint64_t{1} << p);
+            const bool record = p != previous;
+            const CardCode there = codes[p];
+            codes[p] = record ? carried : there;
+            carried = record ? there : carried;
+            previous = p;
         }
         codes[i] = carried;
-        ranks[i] = carriedRank;
     }
 }
 
@@ -84,20 +84,17 @@ bool SortHandFast(std::span<CardCode> codes)
     const std::size_t n = codes.size();
     if (n > kFastMaxCards)
         return false;
-    std::array<std::uint8_t, kFastMaxCards> ranks{};
-    for (std::size_t i = 0; i < n; ++i) {
-        const int rank = Rank(codes[i]);
-        if (rank >= kFastRanks)
+    for (CardCode code : codes) {
+        if (Rank(code) >= kFastRanks)
             return false;
-        ranks[i] = static_cast<std::uint8_t>(rank);
     }
-    RankPassFast(codes.data(), ranks.data(), static_cast<int>(n));
+    RankPassFast(codes.data(), static_cast<int>(n));
     // The suit pass only ever exchanges cards of one rank, and after the rank pass each rank is
     // one short block (eight cards at most in two decks): the literal pass, block by block.
     std::size_t start = 0;
     while (start < n) {
         std::size_t end = start + 1;
-        while (end < n && ranks[end] == ranks[start])
+        while (end < n && Rank(codes[end]) == Rank(codes[start]))
             ++end;
         for (std::size_t i = start; i + 1 < end; ++i) {
             for (std::size_t j = i + 1; j < end; ++j) {
