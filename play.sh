@@ -43,7 +43,8 @@ screenshot=""
 if [ -z "${DISPLAY:-}" ]; then
   display=99
   while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
-  Xvfb ":${display}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # In a session of its own, so a Ctrl-C at the terminal does not take the display away first.
+  setsid Xvfb ":${display}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
   export DISPLAY=":${display}"
   screenshot="$state/screenshot.png"
@@ -72,7 +73,7 @@ echo "play.sh: server on 127.0.0.1:${port} with three computer players (log: $lo
 
 "$bin/qfpy-hall" --secret-file "$secret" --server-port "$port" --launch &
 hall=$!
-pids+=($hall)
+pids+=("$hall")
 echo "play.sh: the hall opens the table; Ctrl-C ends the hall, the client and the server"
 
 if [ -n "$screenshot" ]; then

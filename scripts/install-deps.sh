@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   imagemagick sox pulseaudio pulseaudio-utils
   microsocks dante-server
+  libsqlite3-dev sqlite3
   python3
 )
 

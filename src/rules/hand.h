@@ -11,8 +11,11 @@ namespace qfpy::rules {
 //
 // Two exchange passes (rank, then suit among equal ranks). Two cards of the same rank and suit
 // end wherever these passes put them; callers that compare card ids depend on that, so the
-// passes stay exactly as they are.
+// result is exactly theirs. SortHand computes it without the quadratic scans (it is on the
+// path of every computer player's turn); SortHandByPasses runs the passes literally and is the
+// reference the tests and benchmarks compare it with.
 void SortHand(std::span<CardCode> codes);
+void SortHandByPasses(std::span<CardCode> codes);
 
 // The hand (in hand order) holds all four jokers: at least four cards, the first four jokers.
 bool HoldsJokerBomb(std::span<const CardCode> hand);

@@ -1,0 +1,226 @@
+#pragma once
+
+// One table of four seats: seating, readiness, the hand from deal to settlement, chat, and the
+// computer players. Plain C++ on an injected millisecond clock: the network layer (or the
+// simulation) passes `now` in, calls Advance when NextEvent() is due, and routes what the
+// table sends through TableOutput. Nothing a client sends is trusted: every packet is checked
+// against the seat it came from, the phase, whose turn it is and the shared card rules.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/deck.h"
+#include "game/player.h"
+#include "game/scoring.h"
+#include "rules/card.h"
+#include "rules/classify.h"
+#include "wire/packet.h"
+
+namespace qfpy::server {
+
+// All durations in milliseconds.
+struct TableConfig {
+    // The first hand starts this long after the table filled if not everyone is ready.
+    std::int64_t startLimitMs = 15000;
+    // Server turn limits: each runs 2 s past the client's own time-out answer, which comes one
+    // second after its countdown shows 0 (bid 15 s, show 10 s, ready 15 s, play 20 s).
+    std::int64_t bidLimitMs = 18000;
+    std::int64_t showLimitMs = 13000;
+    std::int64_t readyLimitMs = 18000;
+    std::int64_t playLimitMs = 23000;
+    // A seat whose connection dropped during a hand is kept this long for a reconnect.
+    std::int64_t reconnectGraceMs = 70000;
+    // Computer players: how many may sit at a table with a person, after how long, and how long
+    // each takes for a decision.
+    int bots = 0;
+    std::int64_t botDelayMs = 1000;
+    std::int64_t botThinkMs = 600;
+    std::int64_t botStartingCoins = 100000;
+    // Only the simulation lets computer players play with no person at the table.
+    bool botsPlayAlone = false;
+    // Chat: at most chatBurst lines per chatWindowMs and seat; lines cut to chatMaxCharacters.
+    int chatBurst = 5;
+    std::int64_t chatWindowMs = 10000;
+    std::size_t chatMaxCharacters = 100;
+    // Stake and what the login answer tells the clients.
+    std::uint32_t roomValue = 10;
+    std::uint8_t turnSeconds = 20;
+};
+
+// A settled hand as the store keeps it.
+struct SettledHand {
+    int table = 0;
+    std::uint64_t handNumber = 0; // per table, from 1
+    int landlord = 0;
+    int bid = 0;
+    bool shown = false;
+    bool landlordWon = false;
+    std::array<bool, kSeatCount> bot{};
+    std::array<PlayerInfo, kSeatCount> players{}; // after the hand
+    std::array<SeatSettlement, kSeatCount> results{};
+};
+
+class TableOutput {
+public:
+    virtual ~TableOutput() = default;
+    // A packet for one seat (person or computer player; the output drops the latter's).
+    virtual void Send(int table, int seat, const wire::Packet& packet) = 0;
+    // Called before any settlement packet goes out; must have stored the hand when it returns.
+    virtual void CommitHand(const SettledHand& hand) = 0;
+    // A packet refused, or an action the table took for a player; for the log.
+    virtual void Log(int table, int seat, std::string_view what) = 0;
+    // The table sent this person's seat its last packet: close the connection.
+    virtual void SeatClosed(int table, int seat) = 0;
+};
+
+enum class Phase : std::uint8_t { Waiting, Bidding, ShowChoice, Playing };
+
+struct TableStats {
+    std::uint64_t hands = 0; // settled
+    std::uint64_t landlordWins = 0;
+    std::uint64_t bombs = 0; // plays of a bomb type, four-card bombs included
+    std::uint64_t redeals = 0;
+    std::uint64_t refused = 0; // packets refused
+    std::uint64_t violations = 0; // failed self-checks (card conservation, zero-sum settlement)
+    std::uint64_t timeOuts = 0; // turns the table answered for a player
+};
+
+inline constexpr std::uint8_t SeatBitOf(int seat)
+{
+    return static_cast<std::uint8_t>(1u << seat);
+}
+
+// The seat after `seat` in turn order: seat indexes count down (3, 2, 1, 0, 3, ...), so on
+// every table the next player is the one at the right.
+inline constexpr int NextSeat(int seat)
+{
+    return (seat + kSeatCount - 1) % kSeatCount;
+}
+
+class Table {
+public:
+    Table(int id, const TableConfig& config, TableOutput& output, std::uint64_t seed);
+
+    int Id() const { return m_id; }
+    Phase CurrentPhase() const { return m_phase; }
+    bool HandInProgress() const { return m_phase != Phase::Waiting; }
+    bool IsOccupied(int seat) const { return m_seats[Index(seat)].occupied; }
+    bool IsBot(int seat) const { return m_seats[Index(seat)].bot; }
+    bool IsConnected(int seat) const { return m_seats[Index(seat)].connected; }
+    bool IsReady(int seat) const { return m_seats[Index(seat)].ready; }
+    const PlayerInfo& Player(int seat) const { return m_seats[Index(seat)].info; }
+    int SeatedCount() const;
+    int PeopleCount() const;
+    const TableStats& Stats() const { return m_stats; }
+    // The seat whose action the table waits for, -1 between hands.
+    int CurrentSeat() const { return m_phase == Phase::Waiting ? -1 : m_current; }
+    std::span<const rules::CardCode> Hand(int seat) const;
+
+    // A person (or a computer player) sits down: profiles go out, own first (command 20).
+    void Sit(int seat, const PlayerInfo& info, bool bot, std::int64_t now);
+    // Leaves for good: between hands the others get command 21; during a hand command 16 (byte
+    // 15 = 1), the hand is abandoned and the table closes for everyone.
+    void Leave(int seat, std::int64_t now);
+    // A person's connection dropped: between hands that is leaving; during a hand the seat is
+    // kept for the reconnect grace and its turns run out on the table's limits.
+    void Disconnected(int seat, std::int64_t now);
+    void Reconnected(int seat);
+    // Every packet of a seated person.
+    void OnPacket(int seat, const wire::Packet& packet, std::int64_t now);
+    // A system line (command 19, sender seat 0) to everyone at the table.
+    void Notice(std::string_view text);
+    // Command 22 to everyone, then the table empties.
+    void End(std::string_view text);
+
+    // Fills every empty seat with a computer player at once.
+    void SeatComputerPlayers(std::int64_t now);
+
+    // Runs every event due at `now` (limits, computer players, hand start, grace ends).
+    void Advance(std::int64_t now);
+    // Runs at most one due event; false when nothing was due.
+    bool Step(std::int64_t now);
+    // When the next event falls due, if any.
+    std::optional<std::int64_t> NextEvent() const;
+
+private:
+    struct Seat {
+        bool occupied = false;
+        bool bot = false;
+        bool connected = false;
+        bool ready = false;
+        PlayerInfo info;
+        std::int64_t graceUntil = -1;
+        std::int64_t chatWindowStart = 0;
+        int chatLines = 0;
+        std::array<rules::CardCode, rules::kMaxHandCards> cards{};
+        int count = 0;
+    };
+
+    static std::size_t Index(int seat);
+    std::span<const rules::CardCode> HandOf(const Seat& s) const;
+
+    void SendTo(int seat, const wire::Packet& packet);
+    void SendAll(const wire::Packet& packet);
+    void SendAllBut(int seat, const wire::Packet& packet);
+    void Refuse(int seat, std::string_view why);
+    wire::Packet ProfilePacket(int seat) const;
+
+    void SetReady(int seat, std::int64_t now);
+    void StartHand(std::int64_t now);
+    void OnBid(int seat, int bid, std::int64_t now);
+    void OnShowChoice(bool shown, std::int64_t now);
+    void OnPass(int seat, std::int64_t now);
+    // `cards` in hand order, checked; the play leaves the hand.
+    void OnPlay(int seat, std::span<rules::CardCode> cards, rules::PlayType type, std::int64_t now);
+    void Settle(std::int64_t now);
+    void CloseTable();
+    void Empty(int seat);
+    void FillWithBot(std::int64_t now);
+    PlayerInfo BotInfo(int seat) const;
+    void TimeOut(std::int64_t now);
+    void BotAct(std::int64_t now);
+    void ArmTurn(std::int64_t limitMs, std::int64_t now);
+    void AfterSeatingChange(std::int64_t now);
+    bool Audit() const;
+
+    void HandlePlayPacket(int seat, const wire::Packet& packet, std::int64_t now);
+    void HandleChat(int seat, const wire::Packet& packet, std::int64_t now);
+
+    int m_id;
+    TableConfig m_config;
+    TableOutput& m_output;
+    Shuffler m_random;
+    std::array<Seat, kSeatCount> m_seats{};
+    TableStats m_stats;
+
+    Phase m_phase = Phase::Waiting;
+    std::uint64_t m_handNumber = 0;
+    int m_firstBidder = kSeatCount - 1;
+    int m_current = 0;
+    std::int64_t m_turnDeadline = -1;
+    std::int64_t m_botAt = -1;
+    std::int64_t m_startAt = -1;
+    std::int64_t m_botFillAt = -1;
+
+    // The hand.
+    std::array<rules::CardCode, rules::kBottomCards> m_bottom{};
+    int m_standingBid = 0;
+    int m_highestBidder = -1;
+    int m_bidsTaken = 0;
+    int m_landlord = -1;
+    bool m_shown = false;
+    int m_lastPlayer = -1; // -1: the current player leads
+    rules::PlayType m_lastType = rules::PlayType::Invalid;
+    std::array<rules::CardCode, rules::kMaxPlayCards> m_lastCards{};
+    int m_lastCount = 0;
+    int m_playedCards = 0;
+    BombLedger m_bombs;
+};
+
+// The first `maxCharacters` characters of UTF-8 text (malformed bytes count one each).
+std::string CutCharacters(std::string_view utf8, std::size_t maxCharacters);
+
+} // namespace qfpy::server

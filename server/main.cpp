@@ -1,0 +1,100 @@
+// qfpy-server: the local game server. See --help and docs/protocol.md.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "game/simulation.h"
+#include "keys/login_keys.h"
+#include "net/game_server.h"
+#include "net/options.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kViolationFound = 1;
+constexpr std::uint64_t kDefaultSimulationSeed = 1;
+
+int RunSimulation(const qfpy::server::ServerOptions& options)
+{
+    const auto summary = qfpy::server::Simulate(*options.simulate, options.seed.value_or(kDefaultSimulationSeed));
+    std::printf("hands: %llu\n", static_cast<unsigned long long>(summary.hands));
+    std::printf("landlord win rate: %.3f\n", summary.LandlordWinRate());
+    std::printf("average bombs: %.3f\n", summary.BombsPerHand());
+    std::printf("deals without a bid: %llu\n", static_cast<unsigned long long>(summary.redeals));
+    std::printf("hands per second: %.0f\n", summary.HandsPerSecond());
+    std::printf("rule violations: %llu\n", static_cast<unsigned long long>(summary.violations));
+    return summary.violations == 0 ? 0 : kViolationFound;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace qfpy::server;
+    const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv, argv + argc));
+    if (parsed.options.help) {
+        std::fputs(OptionsHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.errors.empty()) {
+        for (const auto& e : parsed.errors)
+            std::fprintf(stderr, "qfpy-server: %s\n", e.c_str());
+        std::fprintf(stderr, "qfpy-server: see --help\n");
+        return kUsageError;
+    }
+    const ServerOptions& options = parsed.options;
+    if (options.simulate)
+        return RunSimulation(options);
+
+    std::string error;
+    const auto secret = LoadSecret(options.secretFile, error);
+    if (!secret) {
+        std::fprintf(stderr, "qfpy-server: refusing to start: %s\n", error.c_str());
+        return kUsageError;
+    }
+    PlayerStore store;
+    if (!store.Open(options.database, error)) {
+        std::fprintf(stderr, "qfpy-server: cannot open the store %s: %s\n", options.database.c_str(), error.c_str());
+        return kUsageError;
+    }
+
+    // SIGINT and SIGTERM arrive as readable data on a descriptor the event loop watches, so the
+    // shutdown runs as an ordinary event.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    const int signalFd = signalfd(-1, &blocked, SFD_CLOEXEC | SFD_NONBLOCK);
+
+    QCoreApplication app(argc, argv);
+    GameServer server(options, *secret, store);
+    if (!server.Listen(error)) {
+        std::fprintf(stderr, "qfpy-server: cannot listen on %s:%lld: %s\n", options.listen.c_str(),
+            static_cast<long long>(options.port), error.c_str());
+        return kUsageError;
+    }
+    QObject::connect(&server, &GameServer::Finished, &app, &QCoreApplication::quit);
+    QSocketNotifier notifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &server, [&] {
+        signalfd_siginfo info{};
+        while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) { }
+        std::fprintf(stderr, "qfpy-server: shutting down\n");
+        server.Shutdown();
+    });
+    std::printf("qfpy-server: listening on %s:%u\n", options.listen.c_str(), static_cast<unsigned>(server.Port()));
+    std::fflush(stdout);
+    const int status = app.exec();
+    close(signalFd);
+    std::printf("qfpy-server: stopped\n");
+    return status;
+}

@@ -1,0 +1,436 @@
+#include "net/game_server.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "keys/login_keys.h"
+#include "wire/views.h"
+
+namespace qfpy::server {
+
+namespace {
+
+// A seat waiting for its reconnect keeps at most this many packets for the replay.
+constexpr std::size_t kMaxPendingPackets = 512;
+// Packets a connection may send before login that are neither login nor reconnect.
+constexpr int kMaxBadBeforeLogin = 3;
+constexpr std::int64_t kWatchIntervalMs = 1000;
+constexpr std::int64_t kFloodWindowMs = 1000;
+// After Shutdown, connections that do not close by themselves are dropped after this.
+constexpr int kShutdownGraceMs = 2000;
+constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+
+std::uint64_t WallSeconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+GameServer::GameServer(const ServerOptions& options, std::string secret, PlayerStore& store, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_secret(std::move(secret))
+    , m_store(store)
+    , m_tokens(std::random_device{}())
+{
+    m_clock.start();
+    std::random_device entropy;
+    TableOutput& output = *this;
+    for (int id = 1; id <= m_options.tables; ++id) {
+        const std::uint64_t seed = m_options.seed ? *m_options.seed + static_cast<std::uint64_t>(id)
+                                                  : (std::uint64_t{entropy()} << 32 | entropy());
+        m_tables.push_back(std::make_unique<Table>(id, m_options.table, output, seed));
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, id] {
+            TableById(id).Advance(Now());
+            Rearm(id);
+        });
+        m_tableTimers.push_back(timer);
+    }
+    m_links.resize(m_tables.size());
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, &GameServer::WatchConnections);
+    m_watch->start(static_cast<int>(kWatchIntervalMs));
+}
+
+GameServer::~GameServer() = default;
+
+bool GameServer::Listen(std::string& error)
+{
+    m_listener = new QTcpServer(this);
+    connect(m_listener, &QTcpServer::newConnection, this, &GameServer::OnNewConnection);
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(m_options.listen))) {
+        error = "not an address: " + m_options.listen;
+        return false;
+    }
+    if (!m_listener->listen(address, static_cast<quint16>(m_options.port))) {
+        error = m_listener->errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+std::uint16_t GameServer::Port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+GameServer::SeatLink& GameServer::Link(int table, int seat)
+{
+    return m_links.at(static_cast<std::size_t>(table - 1)).at(static_cast<std::size_t>(seat));
+}
+
+void GameServer::Rearm(int table)
+{
+    QTimer* timer = m_tableTimers[static_cast<std::size_t>(table - 1)];
+    const auto next = TableById(table).NextEvent();
+    if (!next) {
+        timer->stop();
+        return;
+    }
+    timer->start(static_cast<int>(std::max<std::int64_t>(0, *next - Now())));
+}
+
+std::uint16_t GameServer::NewToken()
+{
+    std::uniform_int_distribution<int> draw(1, 0xFFFF);
+    return static_cast<std::uint16_t>(draw(m_tokens));
+}
+
+void GameServer::Log(int table, int seat, std::string_view what)
+{
+    std::fprintf(
+        stderr, "qfpy-server: table %d seat %d: %.*s\n", table, seat, static_cast<int>(what.size()), what.data());
+}
+
+void GameServer::OnNewConnection()
+{
+    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+        if (m_shuttingDown) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Packets are small and answered at once: no waiting to fill a segment.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        auto c = std::make_unique<Connection>();
+        c->id = m_nextId++;
+        c->socket = socket;
+        c->openedAt = c->lastHeard = c->floodWindowStart = Now();
+        const std::uint64_t id = c->id;
+        connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
+        m_connections.emplace(id, std::move(c));
+        ++m_counters.connections;
+    }
+}
+
+void GameServer::OnReadable(std::uint64_t id)
+{
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    Connection& c = *found->second;
+    if (c.closing) {
+        c.socket->readAll();
+        return;
+    }
+    const QByteArray bytes = c.socket->read(static_cast<qint64>(PacketIntake::kMaxWaitingBytes));
+    const auto span = std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    if (!c.intake.Append(span)) {
+        ++m_counters.floods;
+        Close(c, "flood: more bytes waiting than allowed");
+        return;
+    }
+    c.lastHeard = Now();
+    while (!c.closing) {
+        const auto packet = c.intake.Next();
+        if (!packet)
+            break;
+        if (Now() - c.floodWindowStart >= kFloodWindowMs) {
+            c.floodWindowStart = Now();
+            c.floodCount = 0;
+        }
+        if (++c.floodCount > m_options.floodPacketsPerSecond) {
+            ++m_counters.floods;
+            Close(c, "flood: too many packets per second");
+            return;
+        }
+        HandlePacket(c, *packet);
+    }
+    // More may have arrived than one read takes.
+    if (!c.closing && c.socket->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, [this, id] { OnReadable(id); });
+}
+
+void GameServer::HandlePacket(Connection& c, const wire::Packet& packet)
+{
+    const auto command = static_cast<wire::Command>(packet.CommandByte());
+    if (c.table < 0) {
+        if (command == wire::Command::Login) {
+            HandleLogin(c, packet);
+        } else if (command == wire::Command::Reconnect) {
+            HandleReconnect(c, packet);
+        } else {
+            ++m_counters.packetsRefused;
+            if (++c.badBeforeLogin >= kMaxBadBeforeLogin)
+                Close(c, "no login");
+        }
+        return;
+    }
+    if (command == wire::Command::Login || command == wire::Command::Reconnect) {
+        Log(c.table, c.seat, "login on a seated connection");
+        return;
+    }
+    const int table = c.table;
+    TableById(table).OnPacket(c.seat, packet, Now());
+    Rearm(table);
+}
+
+void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
+{
+    const wire::LoginView login(packet);
+    const std::string account = login.AccountName();
+    const auto answer = [&](wire::LoginResult result) {
+        wire::LoginAnswerBuilder builder;
+        builder.Result(result).TurnSeconds(m_options.table.turnSeconds);
+        if (result == wire::LoginResult::Accepted && !m_options.pageAddress.empty())
+            builder.PageAddress(m_options.pageAddress);
+        Write(c, builder.Build());
+    };
+    LoginKeyFields key;
+    const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), false, &key);
+    if (check != KeyCheck::Valid) {
+        ++m_counters.loginsRefused;
+        answer(wire::LoginResult::Refused);
+        Close(c, std::string("login refused: key ") + KeyCheckName(check));
+        return;
+    }
+    const bool known = key.table >= 1 && key.table <= static_cast<int>(m_tables.size());
+    if (!known || TableById(key.table).IsOccupied(key.seat) || !Link(key.table, key.seat).account.empty()
+        || m_seatedAccounts.count(account) > 0) {
+        ++m_counters.loginsRefused;
+        answer(wire::LoginResult::TableUnavailable);
+        Close(c, "login refused: table unknown or seat taken");
+        return;
+    }
+    PlayerInfo info;
+    try {
+        info = m_store.LoadOrCreate(account, m_options.startingCoins, static_cast<std::int64_t>(WallSeconds()));
+        m_store.CountLogin(account);
+        ++info.logins;
+    } catch (const StoreError& e) {
+        Log(key.table, key.seat, "store: " + e.what);
+        answer(wire::LoginResult::TableUnavailable);
+        Close(c, "login refused: store failed");
+        return;
+    }
+    ++m_counters.loginsAccepted;
+    c.token = NewToken();
+    c.table = key.table;
+    c.seat = key.seat;
+    SeatLink& link = Link(key.table, key.seat);
+    link = SeatLink{};
+    link.connection = &c;
+    link.account = account;
+    link.token = c.token;
+    m_seatedAccounts.insert(account);
+    answer(wire::LoginResult::Accepted);
+    TableById(key.table).Sit(key.seat, info, false, Now());
+    Rearm(key.table);
+}
+
+void GameServer::HandleReconnect(Connection& c, const wire::Packet& packet)
+{
+    const wire::LoginView login(packet);
+    const std::string account = login.AccountName();
+    LoginKeyFields key;
+    // The seat holder proved the key once; its expiry does not cut a running hand short.
+    const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), true, &key);
+    bool accepted = check == KeyCheck::Valid && key.table <= static_cast<int>(m_tables.size());
+    SeatLink* link = accepted ? &Link(key.table, key.seat) : nullptr;
+    accepted = accepted && link->account == account && link->connection == nullptr
+        && link->token == login.SessionToken() && TableById(key.table).IsOccupied(key.seat);
+    if (!accepted) {
+        Write(c, wire::ReconnectAnswerBuilder().Accepted(false).Build());
+        Close(c, std::string("reconnect refused (key ") + KeyCheckName(check) + ")");
+        return;
+    }
+    c.token = NewToken();
+    c.table = key.table;
+    c.seat = key.seat;
+    link->connection = &c;
+    link->token = c.token;
+    Write(c, wire::ReconnectAnswerBuilder().Accepted(true).Build());
+    // What the table said meanwhile, in order.
+    std::deque<wire::Packet> pending;
+    pending.swap(link->pending);
+    for (const wire::Packet& p : pending)
+        Write(c, p);
+    TableById(key.table).Reconnected(key.seat);
+    Rearm(key.table);
+}
+
+void GameServer::Write(Connection& c, wire::Packet packet)
+{
+    if (c.closing)
+        return;
+    packet.SetToken(c.token);
+    c.socket->write(reinterpret_cast<const char*>(packet.Bytes().data()), static_cast<qint64>(wire::kPacketSize));
+}
+
+void GameServer::Send(int table, int seat, const wire::Packet& packet)
+{
+    SeatLink& link = Link(table, seat);
+    if (link.connection) {
+        Write(*link.connection, packet);
+    } else if (!link.account.empty() && link.pending.size() < kMaxPendingPackets) {
+        link.pending.push_back(packet);
+    }
+}
+
+void GameServer::CommitHand(const SettledHand& hand)
+{
+    try {
+        m_store.CommitHand(hand, static_cast<std::int64_t>(WallSeconds()));
+        ++m_counters.handsSettled;
+    } catch (const StoreError& e) {
+        // The hand still ends at the table; the log says it was not stored.
+        Log(hand.table, -1, "store: hand not stored: " + e.what);
+    }
+}
+
+void GameServer::SeatClosed(int table, int seat)
+{
+    SeatLink& link = Link(table, seat);
+    m_seatedAccounts.erase(link.account);
+    Connection* c = link.connection;
+    link = SeatLink{};
+    if (c) {
+        c->table = -1;
+        c->seat = -1;
+        Close(*c, "seat closed by the table");
+    }
+}
+
+void GameServer::Detach(Connection& c)
+{
+    if (c.table < 0)
+        return;
+    const int table = c.table;
+    const int seat = c.seat;
+    c.table = -1;
+    c.seat = -1;
+    SeatLink& link = Link(table, seat);
+    if (link.connection != &c)
+        return;
+    link.connection = nullptr;
+    Table& t = TableById(table);
+    if (t.HandInProgress()) {
+        try {
+            m_store.CountDisconnect(link.account);
+        } catch (const StoreError& e) {
+            Log(table, seat, "store: " + e.what);
+        }
+    }
+    // Between hands this is leaving, and the table closes the seat; during a hand the seat
+    // waits for the reconnect.
+    t.Disconnected(seat, Now());
+    Rearm(table);
+}
+
+void GameServer::Close(Connection& c, std::string_view why)
+{
+    if (c.closing)
+        return;
+    if (why != "seat closed by the table")
+        std::fprintf(stderr, "qfpy-server: connection %llu: %.*s\n", static_cast<unsigned long long>(c.id),
+            static_cast<int>(why.size()), why.data());
+    Detach(c);
+    c.closing = true;
+    // Lets the written packets leave first; `disconnected` follows.
+    const std::uint64_t id = c.id;
+    QTimer::singleShot(0, this, [this, id] {
+        const auto found = m_connections.find(id);
+        if (found != m_connections.end())
+            found->second->socket->disconnectFromHost();
+    });
+}
+
+void GameServer::OnDisconnected(std::uint64_t id)
+{
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    Connection& c = *found->second;
+    Detach(c);
+    c.closing = true;
+    // Erased on the next turn of the loop: the socket may still be inside one of its signals.
+    QTimer::singleShot(0, this, [this, id] {
+        const auto it = m_connections.find(id);
+        if (it == m_connections.end())
+            return;
+        it->second->socket->deleteLater();
+        m_connections.erase(it);
+        MaybeFinish();
+    });
+}
+
+void GameServer::WatchConnections()
+{
+    const std::int64_t now = Now();
+    std::vector<std::uint64_t> stale;
+    for (const auto& [id, c] : m_connections) {
+        if (c->closing)
+            continue;
+        const bool noLogin = c->table < 0 && now - c->openedAt > m_options.loginLimitMs;
+        const bool idle
+            = c->table >= 0 && now - c->lastHeard > m_options.idleLimitMs && !TableById(c->table).HandInProgress();
+        if (noLogin || idle)
+            stale.push_back(id);
+    }
+    for (std::uint64_t id : stale) {
+        const auto found = m_connections.find(id);
+        if (found != m_connections.end())
+            Close(*found->second, "silent for too long");
+    }
+}
+
+void GameServer::Shutdown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    if (m_listener)
+        m_listener->close();
+    for (auto& table : m_tables) {
+        if (table->SeatedCount() > 0)
+            table->End(kShutdownNotice);
+    }
+    for (auto& [id, c] : m_connections)
+        Close(*c, "server shutting down");
+    QTimer::singleShot(kShutdownGraceMs, this, [this] {
+        for (auto& [id, c] : m_connections)
+            c->socket->abort();
+        emit Finished();
+    });
+    MaybeFinish();
+}
+
+void GameServer::MaybeFinish()
+{
+    if (m_shuttingDown && m_connections.empty())
+        emit Finished();
+}
+
+} // namespace qfpy::server

@@ -1,0 +1,126 @@
+#pragma once
+
+// The network side of the server: one event loop, one listening socket, many tables. A
+// connection logs in (command 18) or reconnects (command 28) with a key from the hall, is
+// bound to its table and seat, and from then on every packet goes to that table. Nothing a
+// peer sends can block the loop: reads are bounded, packets are cut by PacketIntake, floods
+// and silent connections are closed, and each table runs its own timer.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "game/intake.h"
+#include "game/table.h"
+#include "net/options.h"
+#include "store/store.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace qfpy::server {
+
+class GameServer : public QObject, private TableOutput {
+    Q_OBJECT
+
+public:
+    GameServer(const ServerOptions& options, std::string secret, PlayerStore& store, QObject* parent = nullptr);
+    ~GameServer() override;
+
+    // Starts listening; false with the reason in `error`.
+    bool Listen(std::string& error);
+    std::uint16_t Port() const;
+
+    // Command 22 to every table, every connection closed; emits Finished when all are gone.
+    void Shutdown();
+
+    struct Counters {
+        std::uint64_t connections = 0;
+        std::uint64_t loginsAccepted = 0;
+        std::uint64_t loginsRefused = 0;
+        std::uint64_t packetsRefused = 0; // before login (the tables count their own)
+        std::uint64_t floods = 0;
+        std::uint64_t handsSettled = 0;
+    };
+    const Counters& Stats() const { return m_counters; }
+
+signals:
+    void Finished();
+
+private:
+    struct Connection {
+        std::uint64_t id = 0;
+        QTcpSocket* socket = nullptr;
+        PacketIntake intake;
+        std::uint16_t token = 0;
+        int table = -1; // 1-based table id, -1 while not seated
+        int seat = -1;
+        std::int64_t openedAt = 0;
+        std::int64_t lastHeard = 0;
+        std::int64_t floodWindowStart = 0;
+        std::int64_t floodCount = 0;
+        int badBeforeLogin = 0;
+        bool closing = false;
+    };
+
+    // Who holds a seat: the connection, or nobody while the seat waits for a reconnect; the
+    // packets meanwhile are kept for replay.
+    struct SeatLink {
+        Connection* connection = nullptr;
+        std::string account;
+        std::uint16_t token = 0;
+        std::deque<wire::Packet> pending;
+    };
+
+    // TableOutput
+    void Send(int table, int seat, const wire::Packet& packet) override;
+    void CommitHand(const SettledHand& hand) override;
+    void Log(int table, int seat, std::string_view what) override;
+    void SeatClosed(int table, int seat) override;
+
+    std::int64_t Now() const { return m_clock.elapsed(); }
+    Table& TableById(int id) { return *m_tables[static_cast<std::size_t>(id - 1)]; }
+    SeatLink& Link(int table, int seat);
+    void Rearm(int table);
+
+    void OnNewConnection();
+    void OnReadable(std::uint64_t id);
+    void OnDisconnected(std::uint64_t id);
+    void HandlePacket(Connection& c, const wire::Packet& packet);
+    void HandleLogin(Connection& c, const wire::Packet& packet);
+    void HandleReconnect(Connection& c, const wire::Packet& packet);
+    void Write(Connection& c, wire::Packet packet);
+    // Flushes what is written and closes; the connection leaves its seat first.
+    void Close(Connection& c, std::string_view why);
+    void Detach(Connection& c);
+    void WatchConnections();
+    std::uint16_t NewToken();
+    void MaybeFinish();
+
+    ServerOptions m_options;
+    std::string m_secret;
+    PlayerStore& m_store;
+    QElapsedTimer m_clock;
+    QTcpServer* m_listener = nullptr;
+    QTimer* m_watch = nullptr;
+    std::vector<std::unique_ptr<Table>> m_tables;
+    std::vector<QTimer*> m_tableTimers;
+    std::vector<std::array<SeatLink, kSeatCount>> m_links;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
+    std::unordered_set<std::string> m_seatedAccounts;
+    std::uint64_t m_nextId = 1;
+    std::mt19937 m_tokens;
+    Counters m_counters;
+    bool m_shuttingDown = false;
+};
+
+} // namespace qfpy::server

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QProcess>
+#include <QTcpSocket>
+
+#include "server_fixture.h"
+#include "wire/views.h"
+
+namespace qfpy::server::testing {
+namespace {
+
+using wire::Command;
+
+class Server : public ServerFixture { };
+
+// The packets of a client up to the end of its first hand.
+class FirstHand {
+public:
+    explicit FirstHand(const std::vector<wire::Packet>& all)
+    {
+        int settlements = 0;
+        for (const auto& p : all) {
+            m_packets.push_back(p);
+            if (p.CommandByte() == static_cast<std::uint8_t>(Command::Settlement) && ++settlements == kSeatCount)
+                break;
+        }
+    }
+    const std::vector<wire::Packet>& Received() const { return m_packets; }
+    std::vector<wire::Packet> ReceivedOf(Command command) const
+    {
+        std::vector<wire::Packet> out;
+        for (const auto& p : m_packets) {
+            if (p.CommandByte() == static_cast<std::uint8_t>(command))
+                out.push_back(p);
+        }
+        return out;
+    }
+
+private:
+    std::vector<wire::Packet> m_packets;
+};
+
+TEST_F(Server, LoginIsAcceptedOrRefusedByTheKey)
+{
+    StartServer();
+    ScriptedClient& good = Client("alice", 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return !good.ReceivedOf(Command::Login).empty(); }));
+    const wire::Packet answerPacket = good.ReceivedOf(Command::Login)[0];
+    const wire::LoginAnswerView answer(answerPacket);
+    EXPECT_TRUE(answer.IsAccepted());
+    EXPECT_EQ(answer.TurnSeconds(), 20);
+    EXPECT_EQ(answer.PageAddress(), "http://qfpy.local/ad");
+    EXPECT_NE(answerPacket.Token(), 0);
+
+    const struct {
+        const char* name;
+        std::string account;
+        std::string key;
+        int result;
+    } cases[] = {
+        {"key made with another secret", "bob", Key("bob", 1, 1, 3600, "another-secret-0123456789"), 0},
+        {"expired key", "bob", Key("bob", 1, 1, -10), 0},
+        {"another account's key", "bob", Key("carol", 1, 1), 0},
+        {"garbage", "bob", "not a key at all", 0},
+        {"unknown table", "bob", Key("bob", 9, 1), 2},
+        {"seat taken", "bob", Key("bob", 1, 0), 2},
+        {"account already seated", "alice", Key("alice", 2, 0), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedClient& client = ClientWithKey(c.account, c.key);
+        ASSERT_TRUE(WaitFor([&] { return !client.ReceivedOf(Command::Login).empty(); }));
+        EXPECT_EQ(wire::LoginAnswerView(client.ReceivedOf(Command::Login)[0]).Result(), c.result);
+        EXPECT_TRUE(WaitFor([&] { return client.WasClosedByServer(); })) << "a refused login is closed";
+    }
+    // The accepted player was created with the starting coins and counted one login.
+    const auto alice = m_store.Find("alice");
+    ASSERT_TRUE(alice);
+    EXPECT_EQ(alice->coins, 20000);
+    EXPECT_EQ(alice->logins, 1);
+}
+
+// Every packet of a whole hand, as each of four scripted clients received it.
+TEST_F(Server, AWholeHandWithFourScriptedClients)
+{
+    StartServer();
+    auto clients = FullTable(1, "w", true);
+    ASSERT_TRUE(WaitFor([&] {
+        for (auto* c : clients) {
+            if (c->Stats().hands == 0)
+                return false;
+        }
+        return true;
+    }));
+    std::set<int> dealt;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        SCOPED_TRACE(seat);
+        // The first hand: everything up to its fourth settlement packet (the next may have begun).
+        const FirstHand c(clients[static_cast<std::size_t>(seat)]->Received());
+        const auto& all = c.Received();
+        // The token of the connection is on everything the server sends.
+        for (const auto& p : all)
+            EXPECT_EQ(p.Token(), all[0].Token());
+        EXPECT_EQ(all[0].CommandByte(), 18);
+        // Own profile first, then those already seated in seat order, then later arrivals.
+        std::vector<int> profileSeats;
+        for (const auto& p : c.ReceivedOf(Command::SeatAndProfile))
+            profileSeats.push_back(wire::SeatAndProfileView(p).SeatIdBit());
+        std::vector<int> expected{1 << seat};
+        for (int other = 0; other < kSeatCount; ++other) {
+            if (other != seat)
+                expected.push_back(1 << other);
+        }
+        EXPECT_EQ(profileSeats, expected);
+        EXPECT_EQ(clients[static_cast<std::size_t>(seat)]->SeatBit(), 1 << seat);
+
+        const auto deals = c.ReceivedOf(Command::Deal);
+        ASSERT_GE(deals.size(), 2u);
+        const wire::DealView deal(deals[0]);
+        ASSERT_TRUE(deal.IsNewDeal());
+        EXPECT_EQ(deal.Seat(), 1 << seat);
+        const wire::CardList cards = deal.Cards();
+        for (auto card : cards.Cards()) {
+            EXPECT_TRUE(rules::IsValidCard(card));
+            EXPECT_TRUE(rules::IsValidFaceIndex(rules::CardFaceIndex(card)));
+            dealt.insert(rules::CardId(card));
+        }
+        const wire::DealView bottom(deals[1]);
+        EXPECT_TRUE(bottom.IsBottomCards());
+
+        const auto bids = c.ReceivedOf(Command::Bidding);
+        ASSERT_GE(bids.size(), 2u);
+        EXPECT_TRUE(wire::BiddingView(bids.back()).IsOver());
+        EXPECT_EQ(wire::BiddingView(bids.back()).PreviousBidder(), bottom.Seat()) << "the landlord";
+        EXPECT_EQ(wire::ShowChoiceRequestView(c.ReceivedOf(Command::ShowHand).at(0)).Seat(), bottom.Seat());
+
+        const auto plays = c.ReceivedOf(Command::Play);
+        ASSERT_GE(plays.size(), 2u);
+        const wire::PlayView opening(plays[0]);
+        EXPECT_TRUE(opening.IsPass());
+        EXPECT_EQ(opening.NextSeat(), bottom.Seat());
+        EXPECT_EQ(opening.TurnKind(), 1);
+        for (const auto& p : plays) {
+            const wire::PlayView play(p);
+            EXPECT_TRUE(play.HasValidCardCount());
+            EXPECT_TRUE(play.IsPass() || rules::IsPlayTypeCode(play.PlayTypeCode()));
+            EXPECT_NE(play.NextSeat(), 0);
+        }
+        EXPECT_EQ(wire::PlayView(plays.back()).TurnKind(), 10);
+
+        const auto settlement = c.ReceivedOf(Command::Settlement);
+        ASSERT_EQ(settlement.size(), 4u);
+        int landlords = 0;
+        for (int s = 0; s < kSeatCount; ++s) {
+            const wire::SettlementView v(settlement[static_cast<std::size_t>(s)]);
+            EXPECT_EQ(v.Seat(), 1 << s);
+            EXPECT_EQ(v.RoomValue(), 10u);
+            EXPECT_LE(v.CardCount(), 33);
+            EXPECT_GE(v.Level(), 1);
+            EXPECT_LE(v.Level(), 40);
+            landlords += v.IsLandlord();
+            EXPECT_EQ(v.IsLandlord(), (1 << s) == bottom.Seat());
+        }
+        EXPECT_EQ(landlords, 1);
+    }
+    EXPECT_EQ(dealt.size(), 100u);
+    EXPECT_GE(m_store.HandCount(), 1);
+}
+
+TEST_F(Server, ForgedAndMalformedPacketsChangeNothingAndStallNoOtherTable)
+{
+    StartServer();
+    auto clients = FullTable(1, "f", false);
+    // Everyone ready; the first bidder takes it at 30 and does not show.
+    for (auto* c : clients)
+        c->Send(wire::ContinueOrLeaveBuilder().Seat(c->SeatBit()).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::Bidding).empty(); }));
+    const std::uint8_t bidder = wire::BiddingView(clients[0]->ReceivedOf(Command::Bidding)[0]).NextBidder();
+    ScriptedClient& lord = *clients[rules::SeatIndex(bidder)];
+    lord.Send(wire::BidBuilder().Seat(bidder).Bid(30).Build());
+    ASSERT_TRUE(WaitFor([&] { return !lord.ReceivedOf(Command::ShowHand).empty(); }));
+    lord.Send(wire::ShowChoiceBuilder().Seat(bidder).TimedOut().Build());
+    ASSERT_TRUE(WaitFor([&] { return lord.MyTurnToPlay(); }));
+    const std::size_t playsBefore = clients[0]->ReceivedOf(Command::Play).size();
+
+    // Another table with a chat going, to see that it is served meanwhile.
+    ScriptedClient& other = Client("o0", 2, 0);
+    ASSERT_TRUE(WaitFor([&] { return other.SeatBit() != 0; }));
+
+    ScriptedClient& notLord = *clients[(rules::SeatIndex(bidder) + 1) % 4];
+    const std::uint8_t foreign[] = {static_cast<std::uint8_t>(rules::CardId(notLord.Hand().back()))};
+    lord.Send(wire::PlayOrPassBuilder().Seat(bidder).Play(1, foreign).Build()); // not held
+    notLord.Send(wire::PlayOrPassBuilder().Seat(notLord.SeatBit()).Play(1, foreign).Build()); // not his turn
+    wire::Packet unknown;
+    unknown.MutableBytes()[3] = 77;
+    lord.Send(unknown);
+    lord.SendRaw(QByteArray(100, '\x07')); // half a packet
+    other.Send(wire::ChatBuilder().Seat(1).Text("still here").Build());
+    ASSERT_TRUE(WaitFor([&] { return !other.ReceivedOf(Command::Chat).empty(); }));
+    Settle(150);
+    EXPECT_EQ(clients[0]->ReceivedOf(Command::Play).size(), playsBefore) << "nothing was played";
+    EXPECT_TRUE(lord.IsConnected());
+
+    // A flood closes only the flooder.
+    QByteArray flood;
+    for (int i = 0; i < 100; ++i) {
+        wire::Packet keepAlive = wire::KeepAliveBuilder().Seat(1).Build();
+        keepAlive.SetToken(other.Token());
+        flood.append(reinterpret_cast<const char*>(keepAlive.Bytes().data()), wire::kPacketSize);
+    }
+    other.SendRaw(flood);
+    EXPECT_TRUE(WaitFor([&] { return other.WasClosedByServer(); }));
+    EXPECT_TRUE(lord.IsConnected());
+    EXPECT_GE(m_server->Stats().floods, 1u);
+}
+
+TEST_F(Server, LeavingBetweenHandsAndDuringAHand)
+{
+    StartServer();
+    auto clients = FullTable(1, "l", false);
+    clients[3]->Send(wire::ContinueOrLeaveBuilder().Seat(8).Choice(wire::ContinueChoice::Leave).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::PlayerLeft).empty(); }));
+    EXPECT_EQ(wire::PlayerLeftView(clients[0]->ReceivedOf(Command::PlayerLeft)[0]).Account(), "l3");
+    EXPECT_TRUE(WaitFor([&] { return clients[3]->WasClosedByServer(); }));
+
+    ScriptedClient& back = Client("l4", 1, 3);
+    ASSERT_TRUE(WaitFor([&] { return back.SeatBit() == 8; }));
+    clients[3] = &back;
+    for (auto* c : clients)
+        c->Send(wire::ContinueOrLeaveBuilder().Seat(c->SeatBit()).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::Deal).empty(); }));
+    clients[1]->Send(wire::ContinueOrLeaveBuilder().Seat(2).Choice(wire::ContinueChoice::Leave).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::ContinueOrLeave).empty(); }));
+    const wire::Packet gonePacket = clients[0]->ReceivedOf(Command::ContinueOrLeave)[0];
+    const wire::PlayersGoneView gone(gonePacket);
+    EXPECT_EQ(gone.Reason(), 1);
+    EXPECT_EQ(gone.GoneMask(), 2);
+    EXPECT_EQ(gone.Text(), "l1");
+    for (auto* c : clients)
+        EXPECT_TRUE(WaitFor([&] { return c->WasClosedByServer(); }));
+}
+
+TEST_F(Server, ReconnectWithinTheGraceAndAfterIt)
+{
+    StartServer();
+    auto clients = FullTable(1, "r", false);
+    for (auto* c : clients)
+        c->Send(wire::ContinueOrLeaveBuilder().Seat(c->SeatBit()).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[2]->ReceivedOf(Command::Bidding).empty(); }));
+    const std::uint16_t oldToken = clients[2]->Token();
+    const std::size_t before = clients[2]->Received().size();
+    clients[2]->Abort();
+    // The bidding goes on without him (the limits answer); then he comes back.
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->ReceivedOf(Command::Bidding).size() >= 2; }));
+    clients[2]->Reconnect(QStringLiteral("127.0.0.1"), m_server->Port());
+    ASSERT_TRUE(WaitFor([&] { return !clients[2]->ReceivedOf(Command::ReconnectAnswer).empty(); }));
+    EXPECT_TRUE(wire::ReconnectAnswerView(clients[2]->ReceivedOf(Command::ReconnectAnswer)[0]).IsAccepted());
+    // What he missed is replayed, under a new token.
+    ASSERT_TRUE(WaitFor([&] { return clients[2]->Received().size() > before + 1; }));
+    EXPECT_NE(clients[2]->Received().back().Token(), oldToken);
+
+    // A reconnect with a wrong token is refused.
+    clients[1]->Abort();
+    Settle(50);
+    ScriptedClient impostor("r1", Key("r1", 1, 1), false);
+    impostor.Reconnect(QStringLiteral("127.0.0.1"), m_server->Port());
+    ASSERT_TRUE(WaitFor([&] { return !impostor.ReceivedOf(Command::ReconnectAnswer).empty(); }));
+    EXPECT_FALSE(wire::ReconnectAnswerView(impostor.ReceivedOf(Command::ReconnectAnswer)[0]).IsAccepted());
+
+    // After the grace the seat is gone: the others are told, and a reconnect is refused.
+    ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::ContinueOrLeave).empty(); }));
+    clients[1]->Reconnect(QStringLiteral("127.0.0.1"), m_server->Port());
+    ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::ReconnectAnswer).empty(); }));
+    EXPECT_FALSE(wire::ReconnectAnswerView(clients[1]->ReceivedOf(Command::ReconnectAnswer)[0]).IsAccepted());
+    const auto r1 = m_store.Find("r1");
+    ASSERT_TRUE(r1);
+    EXPECT_EQ(r1->disconnects, 1);
+}
+
+TEST_F(Server, ChatIsRelayedAndPrivateLinesStayPrivate)
+{
+    StartServer();
+    auto clients = FullTable(1, "c", false);
+    clients[0]->Send(wire::ChatBuilder().Seat(1).Text("c0说道： 大家好").Build());
+    for (auto* c : clients)
+        ASSERT_TRUE(WaitFor([&] { return !c->ReceivedOf(Command::Chat).empty(); }));
+    EXPECT_EQ(wire::ChatView(clients[3]->ReceivedOf(Command::Chat)[0]).Text(), "c0说道： 大家好");
+    clients[0]->Send(wire::ChatBuilder().Seat(1).Addressee(4).Text("悄悄话").Build());
+    ASSERT_TRUE(WaitFor([&] { return clients[2]->ReceivedOf(Command::Chat).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->ReceivedOf(Command::Chat).size() == 2; }));
+    Settle(100);
+    EXPECT_EQ(clients[1]->ReceivedOf(Command::Chat).size(), 1u);
+    EXPECT_EQ(clients[3]->ReceivedOf(Command::Chat).size(), 1u);
+}
+
+TEST_F(Server, TurnLimitsPlayForASilentClient)
+{
+    ServerOptions options = FastOptions();
+    options.table.bidLimitMs = options.table.showLimitMs = options.table.playLimitMs = 100;
+    StartServer(options);
+    std::vector<ScriptedClient*> clients;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        clients.push_back(&Client("t" + std::to_string(seat), 1, seat, seat != 2));
+        ASSERT_TRUE(WaitFor([&] { return clients.back()->SeatBit() != 0; }));
+    }
+    // Seat 2 never answers anything: the hand still ends, by the server's limits.
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->Stats().hands >= 1; }, 60000));
+    EXPECT_GT(clients[2]->Stats().missedDeadlines, 0u);
+    EXPECT_EQ(clients[0]->Stats().missedDeadlines, 0u);
+    EXPECT_EQ(clients[0]->Stats().refused, 0u);
+}
+
+// The real program, killed without warning while hands run, then started again on the same
+// store: every hand a client saw settled is there.
+TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath("store.sqlite");
+    // Scripted clients answer faster than any person's client: no flood limit here.
+    const QStringList args = {"--port", "0", "--tables", "1", "--bots", "0", "--database", database, "--start-limit-ms",
+        "50", "--ready-limit-ms", "100", "--seed", "5", "--flood-packets-per-second", "100000"};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+
+    const auto start = [&](QProcess& process) -> std::uint16_t {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QFPY_SERVER_BINARY), args);
+        EXPECT_TRUE(process.waitForStarted());
+        QByteArray line;
+        EXPECT_TRUE(WaitFor([&] {
+            line += process.readAllStandardOutput();
+            return line.contains('\n');
+        }));
+        const QByteArray port = line.mid(line.lastIndexOf(':') + 1).trimmed();
+        return static_cast<std::uint16_t>(port.toUInt());
+    };
+    const auto key
+        = [](const std::string& account, int seat) { return IssueKey(kSecret, account, 1, seat, NowSeconds() + 3600); };
+
+    QProcess first;
+    const std::uint16_t port = start(first);
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<ScriptedClient>> clients;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        clients.push_back(
+            std::make_unique<ScriptedClient>("k" + std::to_string(seat), key("k" + std::to_string(seat), seat), true));
+        clients.back()->Start(QStringLiteral("127.0.0.1"), port);
+        ASSERT_TRUE(WaitFor([&] { return clients.back()->SeatBit() != 0; }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->Stats().hands >= 3; }, 60000));
+    first.kill();
+    first.waitForFinished();
+    const std::uint64_t seen = clients[0]->Stats().hands;
+
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(database.toStdString(), error)) << error;
+    EXPECT_GE(store.HandCount(), static_cast<std::int64_t>(seen));
+
+    // Started again on the same store; SIGTERM ends the table with command 22 and a clean exit.
+    QProcess second;
+    const std::uint16_t again = start(second);
+    ScriptedClient late("k0", key("k0", 0), false);
+    late.Start(QStringLiteral("127.0.0.1"), again);
+    ASSERT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }));
+    second.terminate();
+    ASSERT_TRUE(WaitFor([&] { return !late.ReceivedOf(Command::TableNotice).empty(); }));
+    EXPECT_EQ(wire::TableNoticeView(late.ReceivedOf(Command::TableNotice)[0]).Text(), "服务器关闭，牌桌结束。");
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST(ServerProcess, RefusesToStartWithoutASecretAndExplainsOptions)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QFPY_SECRET");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--port", "0"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("no secret"));
+
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--help"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().contains("--secret-file"));
+
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--port", "99999"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+}
+
+// The load tool against the real program: full tables at full speed, no turn missed, nothing
+// refused.
+TEST(ServerProcess, LoadToolPlaysFullTablesWithoutMissedDeadlines)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(QFPY_SERVER_BINARY),
+        {"--port", "0", "--tables", "5", "--bots", "0", "--database", dir.filePath("load.sqlite"),
+            "--flood-packets-per-second", "100000"});
+    QByteArray line;
+    ASSERT_TRUE(WaitFor([&] {
+        line += server.readAllStandardOutput();
+        return line.contains('\n');
+    }));
+    const QByteArray port = line.mid(line.lastIndexOf(':') + 1).trimmed();
+    QProcess load;
+    load.setProcessEnvironment(env);
+    load.start(QStringLiteral(QFPY_LOAD_BINARY),
+        {"--port", QString::fromLatin1(port), "--tables", "5", "--seconds", "3", "--server-pid",
+            QString::number(server.processId())});
+    ASSERT_TRUE(load.waitForFinished(60000));
+    const QByteArray out = load.readAllStandardOutput();
+    EXPECT_EQ(load.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("missed turn deadlines: 0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("refused packets: 0")) << out.toStdString();
+    EXPECT_FALSE(out.contains("hands: 0 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("server peak memory")) << out.toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(5000));
+}
+
+TEST(ServerProcess, SimulationOfTwoThousandHandsFindsNoViolation)
+{
+    QProcess process;
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--simulate", "2000", "--seed", "1"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("hands: 2000"));
+    EXPECT_TRUE(out.contains("rule violations: 0"));
+}
+
+} // namespace
+} // namespace qfpy::server::testing

@@ -1,0 +1,436 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "game/simulation.h"
+#include "rules/hand.h"
+#include "table_fixture.h"
+
+namespace qfpy::server::testing {
+namespace {
+
+using wire::Command;
+
+std::vector<std::string> Accounts(const std::vector<wire::Packet>& profiles)
+{
+    std::vector<std::string> out;
+    for (const auto& p : profiles)
+        out.push_back(wire::SeatAndProfileView(p).Account());
+    return out;
+}
+
+TEST(Table, ProfilesGoOutOwnFirstThenTheOthersThenToLaterArrivals)
+{
+    TableFixture f;
+    f.table.Sit(2, Person(2), false, 0);
+    f.table.Sit(0, Person(0), false, 0);
+    f.table.Sit(3, Person(3), false, 0);
+    EXPECT_EQ(Accounts(f.output.To(2, Command::SeatAndProfile)), (std::vector<std::string>{"p2", "p0", "p3"}));
+    EXPECT_EQ(Accounts(f.output.To(0, Command::SeatAndProfile)), (std::vector<std::string>{"p0", "p2", "p3"}));
+    EXPECT_EQ(Accounts(f.output.To(3, Command::SeatAndProfile)), (std::vector<std::string>{"p3", "p0", "p2"}));
+    const wire::Packet ownPacket = f.output.To(3, Command::SeatAndProfile)[0];
+    const wire::SeatAndProfileView own(ownPacket);
+    EXPECT_EQ(own.Seat(), 8);
+    EXPECT_EQ(own.SeatIdBit(), 8);
+    EXPECT_DOUBLE_EQ(own.Coins(), 20000);
+    EXPECT_EQ(own.Level(), "第一级");
+}
+
+TEST(Table, AWholeHandFromReadyToSettlement)
+{
+    TableFixture f;
+    f.SeatEveryone();
+    f.output.Clear();
+    f.StartHand();
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Bidding);
+
+    // Each player gets his own 25 cards; together with the bottom they are the two decks.
+    std::set<int> ids;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const auto deals = f.output.To(seat, Command::Deal);
+        ASSERT_EQ(deals.size(), 1u);
+        const wire::DealView deal(deals[0]);
+        EXPECT_TRUE(deal.IsNewDeal());
+        EXPECT_EQ(deal.Seat(), SeatBitOf(seat));
+        const wire::CardList cards = deal.Cards();
+        for (auto c : cards.Cards())
+            ids.insert(rules::CardId(c));
+    }
+    EXPECT_EQ(ids.size(), 100u);
+
+    // The first bidding step: nobody acted yet, the clock goes to the first bidder.
+    const wire::Packet firstPacket = f.output.To(1, Command::Bidding).at(0);
+    const wire::BiddingView first(firstPacket);
+    EXPECT_FALSE(first.IsOver());
+    EXPECT_EQ(first.StandingBid(), 0);
+    EXPECT_EQ(first.PreviousBidder(), 0);
+    const int firstBidder = f.table.CurrentSeat();
+    EXPECT_EQ(first.NextBidder(), SeatBitOf(firstBidder));
+
+    // 10, then 20 by the next (turns go to the next lower seat index), then two passes.
+    f.Send(firstBidder, wire::BidBuilder().Seat(SeatBitOf(firstBidder)).Bid(10).Build());
+    const int second = NextSeat(firstBidder);
+    const wire::Packet stepPacket = f.output.To(0, Command::Bidding).back();
+    const wire::BiddingView step(stepPacket);
+    EXPECT_EQ(step.NextBidder(), SeatBitOf(second));
+    EXPECT_EQ(step.StandingBid(), 10);
+    EXPECT_EQ(step.PreviousBidder(), SeatBitOf(firstBidder));
+    f.Send(second, wire::BidBuilder().Seat(SeatBitOf(second)).Bid(20).Build());
+    f.Send(NextSeat(second), wire::BidBuilder().Seat(SeatBitOf(NextSeat(second))).Bid(0).Build());
+    f.Send(NextSeat(NextSeat(second)), wire::BidBuilder().Seat(SeatBitOf(NextSeat(NextSeat(second)))).Bid(0).Build());
+    const wire::Packet overPacket = f.output.To(0, Command::Bidding).back();
+    const wire::BiddingView over(overPacket);
+    ASSERT_TRUE(over.IsOver());
+    EXPECT_EQ(over.StandingBid(), 20);
+    EXPECT_EQ(over.PreviousBidder(), SeatBitOf(second));
+    const int landlord = second;
+
+    // The bottom: its eight cards to the landlord only, the landlord's seat to all.
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const wire::Packet bottomPacket = f.output.To(seat, Command::Deal).back();
+        const wire::DealView bottom(bottomPacket);
+        EXPECT_TRUE(bottom.IsBottomCards());
+        EXPECT_EQ(bottom.Seat(), SeatBitOf(landlord));
+        const auto cards = bottom.Cards();
+        EXPECT_EQ(bottom.Card(0) != 0, seat == landlord);
+        if (seat == landlord) {
+            for (auto c : cards.Cards())
+                ids.insert(rules::CardId(c));
+        }
+        EXPECT_EQ(wire::ShowChoiceRequestView(f.output.To(seat, Command::ShowHand).at(0)).Seat(), SeatBitOf(landlord));
+    }
+    EXPECT_EQ(ids.size(), 108u);
+    EXPECT_EQ(f.table.Hand(landlord).size(), 33u);
+
+    // Shown: the 33 cards to everyone; then a pass gives the landlord the lead.
+    f.Send(landlord, wire::ShowChoiceBuilder().Seat(SeatBitOf(landlord)).Choice(wire::ShowChoice::Show).Build());
+    const wire::Packet shownPacket = f.output.To(3, Command::Deal).back();
+    const wire::DealView shown(shownPacket);
+    EXPECT_TRUE(shown.IsShownHand());
+    EXPECT_EQ(shown.Cards().count, 33u);
+    const wire::Packet openingPacket = f.output.To(0, Command::Play).at(0);
+    const wire::PlayView opening(openingPacket);
+    EXPECT_TRUE(opening.IsPass());
+    EXPECT_EQ(opening.NextSeat(), SeatBitOf(landlord));
+    EXPECT_EQ(opening.TurnKind(), 1);
+
+    f.PlayOut();
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Waiting);
+    // The finishing play clears the table and gives nobody buttons.
+    const wire::Packet lastPacket = f.output.To(0, Command::Play).back();
+    const wire::PlayView last(lastPacket);
+    EXPECT_EQ(last.TurnKind(), 10);
+    const int winner = rules::SeatIndex(last.Seat());
+    EXPECT_TRUE(f.table.Hand(winner).empty());
+
+    // Stored before the first settlement packet went out; four packets to everyone.
+    const auto commit = std::find(f.output.events.begin(), f.output.events.end(), "commit");
+    ASSERT_NE(commit, f.output.events.end());
+    EXPECT_EQ(std::find(f.output.events.begin(), commit, "send 9"), commit);
+    ASSERT_EQ(f.output.commits.size(), 1u);
+    const SettledHand& hand = f.output.commits[0];
+    EXPECT_EQ(hand.landlord, landlord);
+    EXPECT_EQ(hand.landlordWon, winner == landlord);
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const auto settlements = f.output.To(seat, Command::Settlement);
+        ASSERT_EQ(settlements.size(), 4u);
+        for (int s = 0; s < kSeatCount; ++s) {
+            const wire::SettlementView v(settlements[static_cast<std::size_t>(s)]);
+            const SeatSettlement& r = hand.results[static_cast<std::size_t>(s)];
+            EXPECT_EQ(v.Seat(), SeatBitOf(s));
+            EXPECT_EQ(v.RoomValue(), 10u);
+            EXPECT_EQ(v.Currency(), 1);
+            EXPECT_EQ(v.CardCount(), f.table.Hand(s).size());
+            EXPECT_EQ(v.IsLandlord(), s == landlord);
+            EXPECT_EQ(v.ShowHandMultiplier(), 2);
+            EXPECT_EQ(v.SideWon(), (s == landlord) == hand.landlordWon);
+            EXPECT_DOUBLE_EQ(v.TotalBeforeTax(), static_cast<double>(r.totalBeforeTax));
+            EXPECT_DOUBLE_EQ(v.FinalTotal(), static_cast<double>(r.finalTotal));
+            if (r.result == wire::HandResult::Won) {
+                EXPECT_EQ(r.finalTotal, r.totalBeforeTax - r.totalBeforeTax * 3 / 100);
+            }
+            EXPECT_EQ(v.Level(), 1);
+            EXPECT_EQ(f.table.Player(s).coins, r.coinsAfter);
+        }
+    }
+    EXPECT_EQ(f.table.Stats().violations, 0u);
+}
+
+// A forged answer changes nothing: same turn, same hand, nothing sent.
+TEST(Table, ForgedPlaysAreRefusedWithoutChangingTheGame)
+{
+    TableFixture f;
+    f.SeatEveryone();
+    f.StartHand();
+    const int landlord = f.BidToLandlord();
+    const auto hand = std::vector<rules::CardCode>(f.table.Hand(landlord).begin(), f.table.Hand(landlord).end());
+    const auto other = f.table.Hand(NextSeat(landlord));
+    const std::uint8_t own = static_cast<std::uint8_t>(rules::CardId(hand.back()));
+    const std::uint8_t notHeld = static_cast<std::uint8_t>(rules::CardId(other.back()));
+    const std::uint8_t lowest[] = {own};
+    const std::uint8_t foreign[] = {notHeld};
+    const std::uint8_t twice[] = {own, own};
+    const std::uint8_t badId[] = {200};
+
+    const struct {
+        const char* name;
+        int seat;
+        wire::Packet packet;
+    } cases[] = {
+        {"out of turn", NextSeat(landlord),
+            wire::PlayOrPassBuilder().Seat(SeatBitOf(NextSeat(landlord))).Play(1, foreign).Build()},
+        {"seat byte of another seat", landlord,
+            wire::PlayOrPassBuilder().Seat(SeatBitOf(NextSeat(landlord))).Play(1, lowest).Build()},
+        {"card not held", landlord, wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Play(1, foreign).Build()},
+        {"no such card", landlord, wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Play(1, badId).Build()},
+        {"one card twice as a pair", landlord,
+            wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Play(2, twice).Build()},
+        {"wrong claimed type", landlord, wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Play(2, lowest).Build()},
+        {"pass on a lead", landlord, wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Pass().Build()},
+        {"bid during the play", landlord, wire::BidBuilder().Seat(SeatBitOf(landlord)).Bid(30).Build()},
+        {"login at the table", landlord, wire::LoginBuilder().AccountName("x").Build()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.output.Clear();
+        const auto refusedBefore = f.table.Stats().refused;
+        f.Send(c.seat, c.packet);
+        EXPECT_EQ(f.table.Stats().refused, refusedBefore + 1);
+        EXPECT_TRUE(f.output.sent.empty());
+        EXPECT_EQ(f.table.CurrentSeat(), landlord);
+        EXPECT_TRUE(std::equal(hand.begin(), hand.end(), f.table.Hand(landlord).begin(), f.table.Hand(landlord).end()));
+    }
+
+    // A play that does not beat: the landlord leads his highest single, the next tries his
+    // lowest single.
+    const std::uint8_t top[] = {static_cast<std::uint8_t>(rules::CardId(hand.front()))};
+    f.Send(landlord, wire::PlayOrPassBuilder().Seat(SeatBitOf(landlord)).Play(1, top).Build());
+    const int next = NextSeat(landlord);
+    ASSERT_EQ(f.table.CurrentSeat(), next);
+    const std::uint8_t low[] = {static_cast<std::uint8_t>(rules::CardId(f.table.Hand(next).back()))};
+    f.output.Clear();
+    f.Send(next, wire::PlayOrPassBuilder().Seat(SeatBitOf(next)).Play(1, low).Build());
+    EXPECT_TRUE(f.output.sent.empty());
+    EXPECT_EQ(f.table.CurrentSeat(), next);
+    EXPECT_EQ(f.table.Hand(next).size(), 25u);
+}
+
+TEST(Table, TurnLimitsAnswerForSilentPlayers)
+{
+    TableConfig config = TableFixture::Config();
+    TableFixture f(7, config);
+    f.SeatEveryone();
+    f.StartHand();
+    // Nobody bids: four limits, then a new deal.
+    for (int i = 0; i < kSeatCount; ++i) {
+        f.now += config.bidLimitMs;
+        f.table.Advance(f.now);
+    }
+    EXPECT_EQ(f.table.Stats().redeals, 1u);
+    EXPECT_EQ(f.output.To(0, Command::Deal).size(), 2u);
+
+    const int landlord = f.table.CurrentSeat();
+    f.Send(landlord, wire::BidBuilder().Seat(SeatBitOf(landlord)).Bid(30).Build());
+    f.now += config.showLimitMs - 1;
+    f.table.Advance(f.now);
+    EXPECT_EQ(f.table.CurrentPhase(), Phase::ShowChoice) << "not before the limit";
+    f.now += 1;
+    f.table.Advance(f.now);
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Playing);
+    EXPECT_EQ(f.output.To(0, Command::Deal).back().Byte(8), 8) << "not shown";
+
+    // A silent lead plays the lowest card; a silent follower passes.
+    const rules::CardCode lowest = f.table.Hand(landlord).back();
+    f.now += config.playLimitMs;
+    f.table.Advance(f.now);
+    const wire::Packet leadPacket = f.output.To(0, Command::Play).back();
+    const wire::PlayView lead(leadPacket);
+    EXPECT_EQ(lead.CardCount(), 1);
+    EXPECT_EQ(lead.Card(0), lowest);
+    f.now += config.playLimitMs;
+    f.table.Advance(f.now);
+    EXPECT_TRUE(wire::PlayView(f.output.To(0, Command::Play).back()).IsPass());
+    EXPECT_EQ(f.table.Stats().timeOuts, 4u + 1u + 2u);
+}
+
+TEST(Table, LeavingBetweenHandsAndDuringAHand)
+{
+    TableFixture f;
+    f.SeatEveryone();
+    f.output.Clear();
+    f.Send(1, wire::ContinueOrLeaveBuilder().Seat(2).Choice(wire::ContinueChoice::Leave).Build());
+    EXPECT_EQ(wire::PlayerLeftView(f.output.To(0, Command::PlayerLeft).at(0)).Account(), "p1");
+    EXPECT_EQ(f.output.closed, (std::vector<int>{1}));
+    EXPECT_FALSE(f.table.IsOccupied(1));
+
+    f.table.Sit(1, Person(1), false, f.now);
+    f.StartHand();
+    f.output.Clear();
+    f.Send(2, wire::ContinueOrLeaveBuilder().Seat(4).Choice(wire::ContinueChoice::Leave).Build());
+    ASSERT_EQ(f.output.To(2, Command::ContinueOrLeave).size(), 0u) << "not to the leaver";
+    const wire::Packet gonePacket = f.output.To(0, Command::ContinueOrLeave).at(0);
+    const wire::PlayersGoneView gone(gonePacket);
+    EXPECT_EQ(gone.Reason(), 1);
+    EXPECT_EQ(gone.GoneMask(), 4);
+    EXPECT_EQ(gone.Text(), "玩家2");
+    // The others' clients close the table: every seat is let go, nothing is settled.
+    EXPECT_EQ(f.output.closed.size(), 4u);
+    EXPECT_EQ(f.table.SeatedCount(), 0);
+    EXPECT_TRUE(f.output.commits.empty());
+}
+
+TEST(Table, ADroppedPlayerKeepsHisSeatForTheGraceOnly)
+{
+    TableConfig config = TableFixture::Config();
+    TableFixture f(7, config);
+    f.SeatEveryone();
+    f.StartHand();
+    f.table.Disconnected(3, f.now);
+    EXPECT_TRUE(f.table.IsOccupied(3));
+    f.now += config.reconnectGraceMs - 1;
+    f.table.Advance(f.now);
+    EXPECT_TRUE(f.table.IsOccupied(3)) << "the hand went on by the turn limits meanwhile";
+    f.table.Reconnected(3);
+    f.now += config.reconnectGraceMs;
+    f.table.Advance(f.now);
+    EXPECT_TRUE(f.table.IsOccupied(3));
+
+    f.table.Disconnected(3, f.now);
+    f.now += config.reconnectGraceMs;
+    f.output.Clear();
+    f.table.Advance(f.now);
+    EXPECT_EQ(f.output.To(0, Command::ContinueOrLeave).size(), 1u);
+    EXPECT_EQ(f.table.SeatedCount(), 0);
+}
+
+TEST(Table, ChatIsRelayedPrivatelyAndRateLimited)
+{
+    TableFixture f;
+    f.SeatEveryone();
+    f.output.Clear();
+    // A forged sender seat is replaced by the real one; text over 100 characters is cut.
+    f.Send(1, wire::ChatBuilder().Seat(8).Text(std::string(150, 'a')).Build());
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const wire::Packet linePacket = f.output.To(seat, Command::Chat).at(0);
+        const wire::ChatView line(linePacket);
+        EXPECT_EQ(line.SenderSeat(), 2);
+        EXPECT_EQ(line.Text().size(), 100u);
+    }
+    f.output.Clear();
+    f.Send(1, wire::ChatBuilder().Seat(2).Phrase(2, 3).Addressee(8).Text("悄悄话").Build());
+    EXPECT_EQ(f.output.sent.size(), 2u);
+    EXPECT_EQ(f.output.To(3, Command::Chat).size(), 1u);
+    const wire::Packet minePacket = f.output.To(1, Command::Chat).at(0);
+    const wire::ChatView mine(minePacket);
+    EXPECT_EQ(mine.Addressee(), 8);
+    EXPECT_EQ(mine.PhraseList(), 2);
+    EXPECT_EQ(mine.ListMarker(), 97);
+
+    f.output.Clear();
+    for (int i = 0; i < 10; ++i)
+        f.Send(0, wire::ChatBuilder().Seat(1).Text("flood").Build());
+    // Five lines make the burst; then a system line to the sender for each refused one.
+    EXPECT_EQ(f.output.To(2, Command::Chat).size(), 5u);
+    const wire::Packet warningPacket = f.output.To(0, Command::Chat).back();
+    const wire::ChatView warning(warningPacket);
+    EXPECT_TRUE(warning.IsSystemLine());
+    f.now += TableConfig{}.chatWindowMs;
+    f.output.Clear();
+    f.Send(0, wire::ChatBuilder().Seat(1).Text("again").Build());
+    EXPECT_EQ(f.output.To(2, Command::Chat).size(), 1u);
+}
+
+TEST(Table, PeopleOutOfCoinsLeaveBeforeTheNextHand)
+{
+    TableFixture f;
+    f.SeatEveryone(1);
+    f.StartHand();
+    f.BidToLandlord();
+    f.PlayOut();
+    // Every loser paid his last coin.
+    const wire::Packet gonePacket = f.output.To(0, Command::ContinueOrLeave).at(0);
+    const wire::PlayersGoneView gone(gonePacket);
+    EXPECT_EQ(gone.Reason(), 3);
+    EXPECT_NE(gone.GoneMask(), 0);
+    EXPECT_EQ(f.table.SeatedCount(), 0);
+}
+
+TEST(Table, ComputerPlayersFillTheTableAndPlay)
+{
+    TableConfig config = TableFixture::Config();
+    config.bots = 3;
+    TableFixture f(3, config);
+    f.table.Sit(0, Person(0), false, f.now);
+    for (int i = 0; i < 3; ++i) {
+        f.now += config.botDelayMs;
+        f.table.Advance(f.now);
+    }
+    EXPECT_EQ(f.table.SeatedCount(), 4);
+    for (const auto& profile : f.output.To(0, Command::SeatAndProfile)) {
+        const wire::SeatAndProfileView view(profile);
+        EXPECT_EQ(view.IsReady(), view.Account() != "p0") << "computer players are ready at once";
+    }
+    f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
+    // The person never answers: the limits and the computer players finish the hand.
+    for (int i = 0; i < 50000 && f.output.commits.empty(); ++i) {
+        f.now += 100;
+        f.table.Advance(f.now);
+    }
+    ASSERT_EQ(f.output.commits.size(), 1u);
+    EXPECT_EQ(f.table.Stats().violations, 0u);
+    // The person leaves: the computer players go with him.
+    f.table.Disconnected(0, f.now);
+    EXPECT_EQ(f.table.SeatedCount(), 0);
+}
+
+TEST(Scoring, BombsAndSettlement)
+{
+    BombLedger bombs;
+    bombs.Add(0, rules::PlayType::Bomb4, 20); // scores nothing
+    bombs.Add(0, rules::PlayType::Bomb5, 20);
+    bombs.Add(1, rules::PlayType::JokerBomb, 20);
+    EXPECT_EQ(bombs.points, (std::array<std::int64_t, 4>{60 - 160, -20 + 480, -20 - 160, -20 - 160}));
+    EXPECT_FALSE(bombs.capReached);
+    BombLedger capped;
+    for (int i = 0; i < 9; ++i)
+        capped.Add(2, rules::PlayType::Bomb5, 10);
+    EXPECT_TRUE(capped.capReached);
+    EXPECT_EQ(capped.points[2], 8 * 30);
+
+    SettlementInput in;
+    in.landlord = 1;
+    in.landlordWon = false;
+    in.bid = 20;
+    in.roomValue = 5;
+    in.shown = true;
+    in.coins = {1000, 50, 1000, 1000};
+    const auto r = SettleHand(in);
+    // Stake 100: the landlord loses 300 x 2, each farmer wins 100 x 2, less 3 % tax.
+    EXPECT_EQ(r[1].total, -600);
+    EXPECT_EQ(r[1].result, wire::HandResult::Lost);
+    EXPECT_EQ(r[1].finalTotal, 50u) << "no one pays more coins than he has";
+    EXPECT_EQ(r[1].coinsAfter, 0);
+    EXPECT_EQ(r[0].total, 200);
+    EXPECT_EQ(r[0].finalTotal, 194u);
+    EXPECT_EQ(r[0].coinsAfter, 1194);
+    EXPECT_TRUE(r[0].sideWon);
+    EXPECT_FALSE(r[1].sideWon);
+}
+
+TEST(Simulation, TwoThousandHandsFindNoRuleViolation)
+{
+    const SimulationSummary s = Simulate(2000, 1);
+    EXPECT_EQ(s.hands, 2000u);
+    EXPECT_EQ(s.violations, 0u);
+    EXPECT_GT(s.LandlordWinRate(), 0.0);
+    EXPECT_LT(s.LandlordWinRate(), 1.0);
+    // The same seed plays the same hands.
+    const SimulationSummary again = Simulate(200, 1);
+    const SimulationSummary same = Simulate(200, 1);
+    EXPECT_EQ(again.landlordWins, same.landlordWins);
+    EXPECT_EQ(again.bombs, same.bombs);
+}
+
+} // namespace
+} // namespace qfpy::server::testing
