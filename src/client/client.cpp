@@ -1,11 +1,18 @@
 #include "client/client.h"
 
+#include "session/hall_codes.h"
+
 namespace qfpy::client {
 
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero),
       layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this),
-      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
+      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides)),
+      handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this),
+      bombAnimation(platform, main.bombPlayer),
+      hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
+            *this, *this}),
+      m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
     main.form.onMinimize = [this] { layout.WindowMinimized(); };
@@ -19,6 +26,17 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
         overrides.sounds ? *overrides.sounds : static_cast<session::SessionSounds&>(*this),
         overrides.drawing ? *overrides.drawing : static_cast<session::TableDrawing&>(*this),
     };
+}
+
+void Client::MinimizeTableRestoreHall()
+{
+    main.form.SetWindowState(ui::WindowState::Minimized);
+    session.RestoreHallWindow();
+}
+
+void Client::AnnounceHandStart()
+{
+    session.PostToHall(session::hall::kHandStarted);
 }
 
 std::vector<ui::Form*> Client::Forms()
