@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -342,7 +343,7 @@ void Plays::ShowPlay(const wire::PlayView& play)
 
     MoveToPreviousTrick(p);
     state.LastPlay.LastPlayType = static_cast<PlayType>(type);
-    state.LastPlay.LastPlayCount = static_cast<std::uint8_t>(n);
+    state.LastPlay.LastPlayCount = static_cast<std::uint8_t>(std::min<int>(n, rules::kMaxPlayCards));
     if (state.BubblePosition >= 0 && state.BubblePosition < state::kPositions && state.BubblePosition != p)
         main.Speak[static_cast<std::size_t>(state.BubblePosition)]->SetVisible(false);
     state.BubblePosition = p;
@@ -365,9 +366,15 @@ void Plays::ScoreBomb(int position, int type)
 {
     auto& score = m_c.state.RunningScore;
     const int k = kBombFactor[static_cast<std::size_t>(type - static_cast<int>(PlayType::Bomb5))];
-    const int bid = m_c.state.StandingBid;
-    for (int q = 0; q < state::kPositions; ++q)
-        score[static_cast<std::size_t>(q)] += q == position ? kBombGainFactor * k * bid : -k * bid;
+    const std::int64_t bid = m_c.state.StandingBid;
+    // A server that never ends the hand cannot run the scores past their 32 bits.
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    for (int q = 0; q < state::kPositions; ++q) {
+        auto& s = score[static_cast<std::size_t>(q)];
+        const std::int64_t change = q == position ? kBombGainFactor * k * bid : -k * bid;
+        s = static_cast<std::int32_t>(std::clamp(s + change, kLowest, kHighest));
+    }
 }
 
 void Plays::PlaceCards(const wire::PlayView& play, int position)
