@@ -1,12 +1,19 @@
 #include "client/client.h"
 
+#include "session/hall_codes.h"
+
 namespace qfpy::client {
 
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero),
       layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this),
       sound(platform, state, main, vosSet, pictures.Tables()),
-      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
+      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides)),
+      handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this),
+      bombAnimation(platform, main.bombPlayer),
+      hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
+            *this, *this}),
+      m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
     main.form.onMinimize = [this] { layout.WindowMinimized(); };
@@ -20,6 +27,28 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
         overrides.sounds ? *overrides.sounds : static_cast<session::SessionSounds&>(*this),
         overrides.drawing ? *overrides.drawing : static_cast<session::TableDrawing&>(*this),
     };
+}
+
+void Client::MinimizeTableRestoreHall()
+{
+    main.form.SetWindowState(ui::WindowState::Minimized);
+    session.RestoreHallWindow();
+}
+
+void Client::PlayEffect(std::string_view path)
+{
+    const std::string_view file = path.substr(path.find_last_of("\\/") + 1);
+    for (std::size_t i = 0; i < sound::kEffectFiles.size(); ++i) {
+        if (sound::kEffectFiles[i] == file) {
+            sound.channel.PlayEffect(static_cast<sound::Effect>(i));
+            return;
+        }
+    }
+}
+
+void Client::AnnounceHandStart()
+{
+    session.PostToHall(session::hall::kHandStarted);
 }
 
 std::vector<ui::Form*> Client::Forms()

@@ -5,19 +5,22 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until the hand flow and chat arrive, the game commands
-// have nobody to go to and are dropped here.
+// it; it holds no game logic of its own. Until the local turn, settlement and chat arrive,
+// what is theirs has nobody to go to and is dropped here.
 
 #include <string>
 #include <vector>
 
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
+#include "hand/hand_flow.h"
 #include "platform/platform.h"
 #include "session/seams.h"
 #include "session/session.h"
 #include "sound/sound_subsystem.h"
 #include "state/table_state.h"
+#include "table/ani_gif.h"
+#include "table/hand_controls.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
 
@@ -37,7 +40,11 @@ class Client : private session::GameCommands,
                private session::SessionSounds,
                private session::TableDrawing,
                private table::ResetNeighbours,
-               private table::WindowNeighbours {
+               private table::WindowNeighbours,
+               private table::FaceLoadFailure,
+               private hand::HandLink,
+               private hand::HandSounds,
+               private hand::LocalTurn {
 public:
     explicit Client(platform::Platform& platform) : Client(platform, SeamOverrides{}) {}
     Client(platform::Platform& platform, SeamOverrides overrides);
@@ -63,22 +70,28 @@ public:
     // The hand flow's sound cues are `sound` as a sound::HandSounds.
     sound::SoundSubsystem sound;
     session::Session session;
+    table::HandControls handControls;
+    table::ucAniGIF bombAnimation;
+    hand::HandFlow hand;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
 
     // GameCommands
-    void OnHandStart(const wire::DealView&) override {}
-    void OnBottomCards(const wire::DealView&) override {}
-    void OnShownHand(const wire::DealView&) override {}
-    void OnBidding(const wire::BiddingView&) override {}
-    void OnShowHandChoice(const wire::ShowChoiceRequestView&) override {}
-    void OnPlay(const wire::PlayView&) override {}
+    void OnHandStart(const wire::DealView& deal) override { hand.deal.OnHandStart(deal); }
+    void OnBottomCards(const wire::DealView& deal) override { hand.deal.OnBottomCards(deal); }
+    void OnShownHand(const wire::DealView& deal) override { hand.bidding.OnShownHand(deal); }
+    void OnBidding(const wire::BiddingView& bidding) override { hand.bidding.OnBidding(bidding); }
+    void OnShowHandChoice(const wire::ShowChoiceRequestView& request) override
+    {
+        hand.bidding.OnShowHandChoice(request);
+    }
+    void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
     void OnSettlement(const wire::SettlementView&) override {}
     void OnChat(const wire::ChatView&) override {}
     // CountdownActions
     void PressHideKey() override {}
-    bool LocalPlayerMustLead() override { return false; }
+    bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
     void SubmitLowestCard() override {}
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
@@ -102,11 +115,24 @@ private:
     // ResetNeighbours (speech bubbles, the phrase window and the hand flow are still to come)
     void CloseSpeechBubbles() override {}
     void HidePhraseWindow() override {}
-    void ClearHandFlow() override {}
+    void ClearHandFlow() override { state.ClearHandFlow(); }
     void ClearReconnect() override { session.ReconnectAttempts = 0; }
     // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
     void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
     void SettleSpeechBubbles() override {}
+    // FaceLoadFailure
+    void ShowFaceError(const std::string& text) override { m_platform.MessageBox(text, ""); }
+    void MinimizeTableRestoreHall() override;
+    // HandLink (ResetTable serves the session's seam too)
+    void SendPacket(const wire::Packet& packet) override { session.SendPacket(packet); }
+    void AnnounceHandStart() override;
+    void StopKeepAlive() override { session.TimerKeepAlive().SetEnabled(false); }
+    // HandSounds: the hand names its effects by their file; the sound plays the one of that name.
+    void PlayEffect(std::string_view path) override;
+    // LocalTurn (the local turn is still to come)
+    void TurnOpened() override {}
+
+    platform::Platform& m_platform;
 };
 
 }  // namespace qfpy::client

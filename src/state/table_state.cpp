@@ -37,6 +37,23 @@ void TableState::ResetHandData()
     LastPlay = rules::LastPlayRecord{};
     Hints.Reset();
     ProfileCounter = 0;
+    FinishOrder = 0;
+}
+
+void TableState::ClearHandFlow()
+{
+    BidRound = 0;
+    Landlord = -1;
+    BubblePosition = 0;
+    ShownHandPosition = 0;
+    HandShown = false;
+    LastCardIndex.fill(0);
+    PlayedCards = TrickCards{};
+    PreviousTrick = TrickCards{};
+    PlayedSoFar.fill(0);
+    PlayCount = 0;
+    Bombs = BombTally{};
+    RunningScore.fill(0);
 }
 
 }  // namespace qfpy::state

@@ -44,6 +44,28 @@ struct PlayerRecord {
 // Indexed by RelativePosition; 0 is the local player.
 using PlayerRecords = std::array<PlayerRecord, kPositions>;
 
+// Cards lying on the table, per position: the indexes of the picture controls (into that
+// position's card array) that show them. 34 entries, one more than a hand holds.
+inline constexpr int kTrickEntries = rules::kMaxHandCards + 1;
+
+struct TrickCards {
+    std::array<std::array<std::int16_t, kTrickEntries>, kPositions> index{};
+    std::array<std::int16_t, kPositions> count{};
+};
+
+// Bombs of five to eight cards played this hand, by size (0 = five cards), rank row (1 an ace,
+// 2 a two, otherwise the rank 3..13) and position; and who played the four jokers.
+inline constexpr int kBombSizes = 4;
+inline constexpr int kBombRows = 17;
+
+struct BombTally {
+    std::array<std::array<std::array<std::int16_t, kPositions>, kBombRows>, kBombSizes> bombs{};
+    std::array<std::int16_t, kPositions> jokerBomb{};
+};
+
+// The four bid buttons' choices: 0 = 10 points, 1 = 20, 2 = 30, 3 = no bid.
+inline constexpr int kBidButtons = 4;
+
 struct TableState {
     // --- session flags ---------------------------------------------------------------------
     bool SpectatorMode = false;
@@ -85,6 +107,40 @@ struct TableState {
     // The settlement sheet is up: the right-hand player's face-up row sits lower meanwhile.
     bool SettlementShown = false;
 
+    // Points of the standing bid (0, 10, 20, 30); after the bidding the final bid. Kept from
+    // hand to hand: every bidding step sets it.
+    int StandingBid = 0;
+    // Bidding steps (command 2) since the table was reset.
+    int BidRound = 0;
+    // The landlord's position once the bidding is over; -1 before.
+    int Landlord = -1;
+    std::array<int, kBidButtons> BidButtonValue{};
+    // The landlord's show-hand buttons are up and not yet answered.
+    bool ShowChoicePending = false;
+    // A landlord showed his hand, at ShownHandPosition. LastCardIndex[p] is the last card
+    // control of position p: the plays of a shown hand take their pictures from the end.
+    bool HandShown = false;
+    int ShownHandPosition = 0;
+    std::array<int, kPositions> LastCardIndex{};
+    // The position whose bubble is up (bids and plays).
+    int BubblePosition = 0;
+    // Command 6s this hand.
+    int PlayCount = 0;
+    // Cards each other position has played this hand: its next played card uses that slot.
+    std::array<int, kPositions> PlayedSoFar{};
+    // The current trick on the table and the trick before it.
+    TrickCards PlayedCards;
+    TrickCards PreviousTrick;
+    BombTally Bombs;
+    // Bomb points of the hand per position, shown in the score labels at the settlement.
+    std::array<std::int32_t, kPositions> RunningScore{};
+    // Players who have emptied their hands, in order (0..3).
+    int FinishOrder = 0;
+    // The local player leads the trick: no pass.
+    bool MustLead = false;
+    // The previous-trick view may be opened (false while it is shown).
+    bool LastRoundReady = false;
+
     // --- chat --------------------------------------------------------------------------------
     // The line the chat input hands to the send path; emptied when it is sent.
     std::string OutgoingChatText;
@@ -93,8 +149,12 @@ struct TableState {
 
     // Forgets the player at `position` (name, seat, profile); the count is the caller's.
     void ForgetPlayer(int position);
-    // The hand's own data: every position's cards, the last play and the hints.
+    // The hand's own data: every position's cards, the last play, the hints and the finishing
+    // order.
     void ResetHandData();
+    // The hand flow's per-hand values the table's reset clears: the bidding round, bubble and
+    // shown hand, the cards on the table, the play counts, the bomb tally and running scores.
+    void ClearHandFlow();
 };
 
 }  // namespace qfpy::state

@@ -1,0 +1,39 @@
+#pragma once
+
+// Commands 2 and 5 and the shown hand (command 1, kind 33): the bidding steps with their
+// bubbles, clock and bid buttons, the landlord mark, the show-hand choice, and the local
+// player's bid and show-hand buttons. The two countdowns' time-outs are the pump's.
+
+#include "hand/deal.h"
+#include "hand/hand_context.h"
+#include "wire/views.h"
+
+namespace qfpy::hand {
+
+enum class ClockSpot : std::uint8_t { Bidding, ShowChoice };
+
+class Bidding {
+public:
+    // Wires the clicks of the bid and show-hand buttons.
+    Bidding(HandContext& context, Deal& deal);
+
+    void OnBidding(const wire::BiddingView& bidding);
+    void OnShowHandChoice(const wire::ShowChoiceRequestView& request);
+    void OnShownHand(const wire::DealView& deal);
+
+    // `btnJiaofen` click and `tanOperation` click.
+    void BidButtonClick(int index);
+    void ShowChoiceClick(int index);
+
+    // Puts the clock at the spot of `position` for the countdown of `spot`.
+    void CountdownPlace(int position, ClockSpot spot);
+
+private:
+    void ArmBidButtons();
+    void PlaceLandlordMark(int position, bool shown);
+
+    HandContext& m_c;
+    Deal& m_deal;
+};
+
+} // namespace qfpy::hand

@@ -1,0 +1,212 @@
+#include "hand/deal.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "table/hand_layout.h"
+
+namespace qfpy::hand {
+
+namespace {
+
+constexpr int kLocal = 0;
+constexpr int kDealtCards = rules::kDealtCards;
+constexpr int kShownCards = rules::kMaxHandCards;
+
+// The moving stack starts at the table centre (design units) and grows by 24 units a card
+// downwards and upwards, 32 units sideways.
+constexpr double kStackLeft = 472;
+constexpr double kStackTop = 285;
+constexpr double kStackStepVertical = 24;
+constexpr double kStackStepSideways = 32;
+// Pause after each moving card (ms): every card at full scale, cards 0, 4 and 8 on small screens.
+constexpr int kStackWaitMs = 15;
+constexpr int kStackWaitSmallMs = 1;
+constexpr int kStackWaitSmallEvery = 4;
+
+// Card-back fans of the three others after the deal, by position 1..3: full scale and small.
+constexpr int kDealtFan = 814;
+constexpr int kDealtFanSmall = 818;
+constexpr int kFanIdStep = 10;
+
+// The bottom cards are first put in line before the hand is arranged: 0.22 of a 90-unit card
+// per slot from 150 units at full scale, 0.19 from 125 on small screens.
+constexpr double kCardUnits = 90;
+constexpr double kBottomStep = 0.22;
+constexpr double kBottomStart = 150;
+constexpr double kBottomStepSmall = 0.19;
+constexpr double kBottomStartSmall = 125;
+
+int Pixels(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
+void Deal::OnHandStart(const wire::DealView& deal)
+{
+    auto& state = m_c.state;
+    state.MyPlayTurn = false;
+    if (deal.IsNewDeal())
+        m_c.link.ResetTable();
+    m_c.link.AnnounceHandStart();
+    m_c.link.StopKeepAlive();
+    if (m_c.exitDialog.form.Visible())
+        m_c.exitDialog.form.Hide();
+    state.clock.SetOn(state::CountdownKind::Ready, false);
+    state.clock.SetOn(state::CountdownKind::Play, false);
+    m_c.main.AnNiuPressed[forms::kBarStart] = true;
+    state.HandInProgress = true;
+    for (int p = 1; p < state::kPositions; ++p)
+        m_c.main.OK[static_cast<std::size_t>(p)]->SetVisible(false);
+    if (deal.IsNewDeal())
+        DealHand(deal);
+}
+
+void Deal::DealHand(const wire::DealView& deal)
+{
+    auto& state = m_c.state;
+    auto& record = state.PlayerRecords[kLocal];
+    auto& slots = m_c.places.positions[kLocal].CardSlot;
+    const int n = static_cast<int>(deal.CardCount());
+    m_c.sounds.PlayEffect(kDealSound);
+    record.count = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        record.cards[at] = deal.Card(at);
+        slots[at] = static_cast<std::int16_t>(i);
+        ++record.count;
+        ui::ImageControl& card = *m_c.main.cardImage[kLocal][at];
+        card.SetStretch(true);
+        card.SetLeft(
+            Pixels(table::LocalHandLeft(m_c.places.positions[kLocal].anchorX, n, i, card.Width(), state.UiScale)));
+        m_c.controls.LoadCardFace(kLocal, i, rules::CardFaceIndex(record.cards[at]));
+        card.SetTop(m_c.places.RestingTop);
+        if (n == kShownCards) {
+            card.SetVisible(true);
+            card.BringToFront();
+        }
+    }
+    if (n == kShownCards)
+        m_c.controls.ArrangeHand(kLocal, record.count);
+    for (int p = 1; p < state::kPositions; ++p) {
+        state.PlayerRecords[static_cast<std::size_t>(p)].count = kDealtCards;
+        for (int i = 0; i < n; ++i)
+            m_c.places.positions[static_cast<std::size_t>(p)].CardSlot[static_cast<std::size_t>(i)]
+                = static_cast<std::int16_t>(i);
+    }
+    if (n == kDealtCards) {
+        DealAnimation(kLocal);
+        for (int k = state::kPositions - 2; k >= 0; --k) {
+            DealAnimation(k + 1);
+            ui::ImageControl& fan = *m_c.main.shanImage[static_cast<std::size_t>(k)];
+            m_c.LoadGif(fan, (m_c.SmallScreen() ? kDealtFanSmall : kDealtFan) + kFanIdStep * k);
+            fan.BringToFront();
+            fan.SetVisible(true);
+        }
+    }
+    StripsToFront();
+}
+
+void Deal::DealAnimation(int position)
+{
+    auto& moving = m_c.main.imgCardMove;
+    ui::ImageControl& centre = *moving[0];
+    centre.SetLeft(m_c.Scaled(kStackLeft));
+    centre.SetTop(m_c.Scaled(kStackTop));
+    if (position == kLocal)
+        m_c.main.imgFaPai.SetVisible(true);
+    const double sx = m_c.state.UiScale;
+    for (int a = static_cast<int>(moving.size()) - 1; a >= 1; --a) {
+        ui::ImageControl& card = *moving[static_cast<std::size_t>(a)];
+        int left = centre.Left();
+        int top = centre.Top();
+        switch (position) {
+        case 0:
+            top += Pixels(kStackStepVertical * a * sx);
+            break;
+        case 1:
+            left -= Pixels(kStackStepSideways * a * sx);
+            break;
+        case 2:
+            top -= Pixels(kStackStepVertical * a * sx);
+            break;
+        default:
+            left += Pixels(kStackStepSideways * a * sx);
+            break;
+        }
+        card.SetLeft(left);
+        card.SetTop(top);
+        card.BringToFront();
+    }
+    centre.BringToFront();
+    const auto pause = [this](int i) {
+        if (!m_c.SmallScreen())
+            m_c.platform.WaitMs(kStackWaitMs);
+        else if (i % kStackWaitSmallEvery == 0)
+            m_c.platform.WaitMs(kStackWaitSmallMs);
+    };
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        moving[i]->SetVisible(true);
+        pause(static_cast<int>(i));
+    }
+    for (std::size_t j = 0; j < moving.size(); ++j) {
+        moving[j]->SetVisible(false);
+        pause(static_cast<int>(j));
+    }
+    if (position == kLocal) {
+        m_c.controls.ArrangeHand(kLocal, m_c.state.PlayerRecords[kLocal].count);
+        for (int i = 0; i < kDealtCards; ++i) {
+            if (ui::ImageControl* card = m_c.controls.SlotControl(kLocal, i)) {
+                card->SetVisible(true);
+                card->BringToFront();
+            }
+        }
+    } else {
+        m_c.main.imgFaPai.SetVisible(false);
+    }
+}
+
+void Deal::OnBottomCards(const wire::DealView& deal)
+{
+    auto& state = m_c.state;
+    if (m_c.PositionOf(deal.Seat()) == kLocal) {
+        auto& record = state.PlayerRecords[kLocal];
+        auto& slots = m_c.places.positions[kLocal].CardSlot;
+        record.count = kShownCards;
+        const bool small = m_c.SmallScreen();
+        for (int i = 0; i < rules::kBottomCards; ++i) {
+            const int slot = kDealtCards + i;
+            const auto at = static_cast<std::size_t>(slot);
+            record.cards[at] = deal.Card(static_cast<std::size_t>(i));
+            slots[at] = static_cast<std::int16_t>(slot);
+            ui::ImageControl& card = *m_c.main.cardImage[kLocal][at];
+            card.SetStretch(true);
+            // Only the start is scaled: the step stays in pixels of the full table.
+            card.SetLeft(Pixels(small ? kCardUnits * kBottomStepSmall * slot + kBottomStartSmall * state.UiScale
+                                      : kCardUnits * kBottomStep * slot + kBottomStart * state.UiScale));
+            m_c.controls.LoadCardFace(kLocal, slot, rules::CardFaceIndex(record.cards[at]));
+            card.SetTop(m_c.places.RestingTop);
+            card.SetVisible(true);
+            card.BringToFront();
+        }
+        m_c.controls.ArrangeHand(kLocal, kShownCards);
+        state.HandInProgress = true;
+    } else {
+        state.HandInProgress = true;
+        state.LastRoundReady = true;
+        state.MyPlayTurn = false;
+    }
+    StripsToFront();
+}
+
+void Deal::StripsToFront()
+{
+    m_c.main.imgLocation.BringToFront();
+    m_c.main.Location.BringToFront();
+    m_c.main.imgword1.BringToFront();
+    m_c.main.imgword2.BringToFront();
+}
+
+} // namespace qfpy::hand

@@ -1,0 +1,34 @@
+#pragma once
+
+// Command 1: the start of a hand with the deal of the local 25 cards and its animation, and the
+// eight bottom cards of the landlord.
+
+#include "hand/hand_context.h"
+#include "wire/views.h"
+
+namespace qfpy::hand {
+
+class Deal {
+public:
+    explicit Deal(HandContext& context)
+        : m_c(context)
+    {
+    }
+
+    // Any kind but 8 and 33: a hand starts; kind 25 also clears the table and deals.
+    void OnHandStart(const wire::DealView& deal);
+    // Kind 8: the landlord's bottom cards (only the local landlord's change the hand).
+    void OnBottomCards(const wire::DealView& deal);
+    // The packet's cards (25 dealt, or the local player's 33 shown) into the local hand.
+    void DealHand(const wire::DealView& deal);
+    // The stack of moving card backs towards `position` and away again; waits while it draws.
+    void DealAnimation(int position);
+
+private:
+    // The location strip and phrase tabs stay above the hand.
+    void StripsToFront();
+
+    HandContext& m_c;
+};
+
+} // namespace qfpy::hand

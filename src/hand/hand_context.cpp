@@ -1,0 +1,62 @@
+#include "hand/hand_context.h"
+
+#include <cmath>
+#include <string>
+
+namespace qfpy::hand {
+
+namespace {
+
+// The digits sit this far into the clock picture (design units).
+constexpr double kDigitsRight = 48;
+constexpr double kDigitsDown = 5;
+
+} // namespace
+
+int HandContext::Scaled(double designUnits) const
+{
+    return static_cast<int>(std::lround(designUnits * state.UiScale));
+}
+
+void HandContext::LoadGif(ui::Control& control, int id) const
+{
+    table::LoadGifInto(platform.Resources(), control, id);
+}
+
+void PlaceClock(const HandContext& context, int left, int top)
+{
+    context.main.Time_Img.SetLeft(left);
+    context.main.Time_Img.SetTop(top);
+    context.main.Number.SetLeft(left + context.Scaled(kDigitsRight));
+    context.main.Number.SetTop(top + context.Scaled(kDigitsDown));
+}
+
+void ShowClock(const HandContext& context)
+{
+    auto& clock = context.main.Time_Img;
+    auto& digits = context.main.Number;
+    digits.SetCaption(std::to_string(context.state.clock.Countdown));
+    digits.SetForeColour(kCountdownGreen);
+    clock.SetVisible(true);
+    digits.SetVisible(true);
+    clock.BringToFront();
+    digits.BringToFront();
+}
+
+} // namespace qfpy::hand
+
+namespace qfpy::hand {
+
+void HideClock(const HandContext& context)
+{
+    context.main.Time_Img.SetVisible(false);
+    context.main.Number.SetVisible(false);
+}
+
+void ShowAll(const std::vector<ui::ImageControl*>& controls, bool visible)
+{
+    for (ui::ImageControl* control : controls)
+        control->SetVisible(visible);
+}
+
+} // namespace qfpy::hand

@@ -1,0 +1,38 @@
+#pragma once
+
+// The hand flow as one object: the deal, the bidding with the shown hand, and the plays, on one
+// context.
+
+#include "hand/bidding.h"
+#include "hand/deal.h"
+#include "hand/hand_context.h"
+#include "hand/plays.h"
+
+namespace qfpy::hand {
+
+class HandFlow {
+public:
+    explicit HandFlow(const HandContext& context)
+        : m_context(context)
+        , deal(m_context)
+        , bidding(m_context, deal)
+        , plays(m_context)
+    {
+    }
+    HandFlow(const HandFlow&) = delete;
+    HandFlow& operator=(const HandFlow&) = delete;
+
+    // The play time-out of a local player who leads plays a card instead of passing, while he
+    // holds one.
+    bool LocalPlayerMustLead() const { return m_context.state.MustLead && m_context.state.PlayerRecords[0].count > 0; }
+
+private:
+    HandContext m_context;
+
+public:
+    Deal deal;
+    Bidding bidding;
+    Plays plays;
+};
+
+} // namespace qfpy::hand
