@@ -5,15 +5,15 @@
 namespace qfpy::client {
 
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
-    : pictures(platform.Resources(), main, score, hero),
-      layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this),
-      sound(platform, state, main, vosSet, pictures.Tables()),
-      session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides)),
-      handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this),
-      bombAnimation(platform, main.bombPlayer),
-      hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
-            *this, *this}),
-      m_platform(platform)
+    : pictures(platform.Resources(), main, score, hero)
+    , layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this)
+    , sound(platform, state, main, vosSet, pictures.Tables())
+    , session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
+    , handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this)
+    , bombAnimation(platform, main.bombPlayer)
+    , hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
+          *this, *this})
+    , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
     main.form.onMinimize = [this] { layout.WindowMinimized(); };
@@ -56,4 +56,4 @@ std::vector<ui::Form*> Client::Forms()
     return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form};
 }
 
-}  // namespace qfpy::client
+} // namespace qfpy::client

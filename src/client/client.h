@@ -46,7 +46,10 @@ class Client : private session::GameCommands,
                private hand::HandSounds,
                private hand::LocalTurn {
 public:
-    explicit Client(platform::Platform& platform) : Client(platform, SeamOverrides{}) {}
+    explicit Client(platform::Platform& platform)
+        : Client(platform, SeamOverrides{})
+    {
+    }
     Client(platform::Platform& platform, SeamOverrides overrides);
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -87,12 +90,12 @@ private:
         hand.bidding.OnShowHandChoice(request);
     }
     void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
-    void OnSettlement(const wire::SettlementView&) override {}
-    void OnChat(const wire::ChatView&) override {}
+    void OnSettlement(const wire::SettlementView&) override { }
+    void OnChat(const wire::ChatView&) override { }
     // CountdownActions
-    void PressHideKey() override {}
+    void PressHideKey() override { }
     bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
-    void SubmitLowestCard() override {}
+    void SubmitLowestCard() override { }
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
     void StopSound() override { sound.channel.StopSound(); }
@@ -100,12 +103,12 @@ private:
     void AssignVoices() override { sound.AssignVoices(); }
     // TableDrawing
     void LoadImageResources(bool smallScreen) override { pictures.Load(smallScreen); }
-    void PaintWindowFrame() override {}
+    void PaintWindowFrame() override { }
     void LayoutTablePanels() override { layout.LayoutTablePanels(); }
     void LayoutTableCards() override { layout.LayoutTableCards(); }
     void ResetTable() override { layout.ResetTable(); }
     void ResetHandData() override { state.ResetHandData(); }
-    void HideSpeechBubbles() override {}
+    void HideSpeechBubbles() override { }
     void ShowBarButton(int button, session::BarPicture picture) override
     {
         pictures.ShowBarButton(button, static_cast<int>(picture));
@@ -113,13 +116,13 @@ private:
     void LoadReadyMark(int position, int mark) override { pictures.LoadReadyMark(position, mark); }
     void ShowAvatar(int position, int portrait) override { pictures.ShowAvatar(position, portrait); }
     // ResetNeighbours (speech bubbles, the phrase window and the hand flow are still to come)
-    void CloseSpeechBubbles() override {}
-    void HidePhraseWindow() override {}
+    void CloseSpeechBubbles() override { }
+    void HidePhraseWindow() override { }
     void ClearHandFlow() override { state.ClearHandFlow(); }
     void ClearReconnect() override { session.ReconnectAttempts = 0; }
     // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
     void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
-    void SettleSpeechBubbles() override {}
+    void SettleSpeechBubbles() override { }
     // FaceLoadFailure
     void ShowFaceError(const std::string& text) override { m_platform.MessageBox(text, ""); }
     void MinimizeTableRestoreHall() override;
@@ -130,9 +133,9 @@ private:
     // HandSounds: the hand names its effects by their file; the sound plays the one of that name.
     void PlayEffect(std::string_view path) override;
     // LocalTurn (the local turn is still to come)
-    void TurnOpened() override {}
+    void TurnOpened() override { }
 
     platform::Platform& m_platform;
 };
 
-}  // namespace qfpy::client
+} // namespace qfpy::client

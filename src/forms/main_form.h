@@ -19,7 +19,7 @@ inline constexpr int kBarButtons = 9;
 enum BarButton : int {
     kBarSend = 0,
     kBarChat = 1,
-    kBarStart = 2,  // later the continue button
+    kBarStart = 2, // later the continue button
     kBarSettings = 3,
     kBarHide = 4,
     kBarRecord = 5,
@@ -36,13 +36,13 @@ struct MainForm {
 
     ui::Form form{"MainForm"};
     ui::PictureSurface& Pic1;
-    ui::PictureSurface& Pic2;  // hidden; holds the small-screen background
-    ui::PictureSurface& pic3;  // hidden; the two backgrounds the sound settings switch between
+    ui::PictureSurface& Pic2; // hidden; holds the small-screen background
+    ui::PictureSurface& pic3; // hidden; the two backgrounds the sound settings switch between
     ui::PictureSurface& pic4;
     ui::ImageControl& imgDilan;
     ui::ImageControl& imgDinglan;
 
-    std::vector<ui::ImageControl*> Tou;  // avatars by position
+    std::vector<ui::ImageControl*> Tou; // avatars by position
     std::vector<ui::Label*> Nid;
     std::vector<ui::Label*> Cash;
     std::vector<ui::Label*> Level;
@@ -51,13 +51,13 @@ struct MainForm {
     // hover pictures.
     std::array<bool, kBarButtons> AnNiuPressed{};
     std::array<bool, kBarButtons> AnNiuHover{};
-    std::vector<ui::ImageControl*> OK;     // ready marks by position
-    std::vector<ui::ImageControl*> first;  // finishing-order marks by position
+    std::vector<ui::ImageControl*> OK; // ready marks by position
+    std::vector<ui::ImageControl*> first; // finishing-order marks by position
     ui::Label& Location;
     ui::ImageControl& imgLocation;
     ui::ImageControl& imgword1;
     ui::ImageControl& imgword2;
-    std::array<std::vector<ui::ImageControl*>, kPositions> cardImage;  // cardImage0..cardImage3
+    std::array<std::vector<ui::ImageControl*>, kPositions> cardImage; // cardImage0..cardImage3
     std::vector<ui::ImageControl*> shanImage;
     std::vector<ui::ImageControl*> imgDiPai;
     ui::ImageControl& imgFaPai;
@@ -86,8 +86,8 @@ struct ScoreForm {
     ui::Form form{"Score"};
     std::vector<ui::Label*> ID;
     std::vector<ui::ImageControl*> Tou;
-    std::vector<ui::ListBox*> State;  // State(p) the sheet of position p, State(p + 4) its column
-    ui::ImageControl& Image1;         // close
+    std::vector<ui::ListBox*> State; // State(p) the sheet of position p, State(p + 4) its column
+    ui::ImageControl& Image1; // close
 };
 
 // The records panel: one row per settled hand.
@@ -136,4 +136,4 @@ struct ReconnectWindow {
     ui::Form form{"frmReconnect"};
 };
 
-}  // namespace qfpy::forms
+} // namespace qfpy::forms

@@ -31,10 +31,10 @@ public:
 };
 
 enum class LinkState : std::uint8_t {
-    Closed,      // never connected, closed by us, or closed by the peer
-    Connecting,  // connect issued, no answer yet
+    Closed, // never connected, closed by us, or closed by the peer
+    Connecting, // connect issued, no answer yet
     Connected,
-    Failed,      // the last connect attempt was refused, unreachable or timed out
+    Failed, // the last connect attempt was refused, unreachable or timed out
 };
 
 // The TCP connection to the game server (or to the SOCKS5 proxy in front of it).
@@ -119,8 +119,8 @@ public:
 };
 
 struct ScreenSize {
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int width = 0; // pixels
+    int height = 0; // pixels
 };
 
 struct TimeOfDay {
@@ -187,8 +187,7 @@ public:
 };
 
 // Waits, handling events, until `done()` holds or `timeoutMs` has passed; true when done.
-inline bool WaitUntil(Platform& platform, const std::function<bool()>& done, int timeoutMs,
-                      int stepMs = 10)
+inline bool WaitUntil(Platform& platform, const std::function<bool()>& done, int timeoutMs, int stepMs = 10)
 {
     const std::int64_t end = platform.NowMs() + timeoutMs;
     while (!done()) {
@@ -199,4 +198,4 @@ inline bool WaitUntil(Platform& platform, const std::function<bool()>& done, int
     return true;
 }
 
-}  // namespace qfpy::platform
+} // namespace qfpy::platform

@@ -59,7 +59,7 @@ std::optional<int> PortraitOf(const std::string& avatar)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 int Session::PositionOf(std::uint8_t seatBit) const
 {
@@ -136,7 +136,7 @@ void Session::Dispatch(const wire::Packet& packet)
         OnReconnectAnswer(wire::ReconnectAnswerView(packet));
         break;
     default:
-        break;  // any other command does nothing
+        break; // any other command does nothing
     }
 }
 
@@ -149,8 +149,9 @@ void Session::OnLoginAnswer(const wire::LoginAnswerView& answer)
     if (!answer.IsAccepted()) {
         PostToHall(hall::kConnecting);
         main.Sysmsg[0]->Clear();
-        AddSystemLine(0, answer.Result() == kLoginStartFailed ? "启动游戏失败，请重新在大厅就座后进入游戏！"
-                                                              : "验证错误，请重新在大厅就座后进入游戏！");
+        AddSystemLine(0,
+            answer.Result() == kLoginStartFailed ? "启动游戏失败，请重新在大厅就座后进入游戏！"
+                                                 : "验证错误，请重新在大厅就座后进入游戏！");
         RestoreHallWindow();
         m_platform.EndProcess(0);
     }
@@ -432,4 +433,4 @@ void Session::CloseTableSession()
     notice.form.Show();
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

@@ -7,9 +7,12 @@ namespace qfpy::session {
 namespace {
 constexpr const char* kSentPrefix = "发送指令：";
 constexpr const char* kReceivedPrefix = "接收指令：";
-}  // namespace
+} // namespace
 
-PacketLog::PacketLog(const std::string& path) : m_file(path, std::ios::binary | std::ios::trunc) {}
+PacketLog::PacketLog(const std::string& path)
+    : m_file(path, std::ios::binary | std::ios::trunc)
+{
+}
 
 std::string PacketLog::Line(const char* prefix, const wire::Packet& packet, bool outgoing)
 {
@@ -40,4 +43,4 @@ void PacketLog::Received(const wire::Packet& packet)
         m_file << Line(kReceivedPrefix, packet, false) << "\r\n" << std::flush;
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

@@ -25,4 +25,4 @@ private:
     std::ofstream m_file;
 };
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

@@ -19,8 +19,8 @@ namespace qfpy::session {
 struct ProxySettings {
     std::string proxyHost;
     std::uint16_t proxyPort = 0;
-    std::string user;      // at most 255 bytes
-    std::string password;  // at most 255 bytes
+    std::string user; // at most 255 bytes
+    std::string password; // at most 255 bytes
     // The game server: dotted-decimal IPv4 is sent as an address, anything else as a name.
     std::string serverHost;
     std::uint16_t serverPort = 0;
@@ -100,4 +100,4 @@ private:
     std::uint64_t m_startGeneration = 0;
 };
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

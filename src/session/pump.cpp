@@ -30,13 +30,13 @@ constexpr CountdownExpiry kCountdowns[] = {
     {CountdownKind::ShowChoice, wire::Command::ShowHand, wire::offset::kSubCode, wire::kShowChoiceTimeOutCode, true},
     // A pass (byte 15 = 1) when the local player follows; a lead plays the lowest card instead.
     {CountdownKind::Play, wire::Command::PlayOrPass, wire::offset::kChoice,
-     static_cast<std::uint8_t>(wire::PlayAction::Pass), true},
+        static_cast<std::uint8_t>(wire::PlayAction::Pass), true},
     // Continue to the next hand (byte 15 = 1), whoever was awaited.
     {CountdownKind::Ready, wire::Command::ContinueOrLeave, wire::offset::kChoice,
-     static_cast<std::uint8_t>(wire::ContinueChoice::Continue), false},
+        static_cast<std::uint8_t>(wire::ContinueChoice::Continue), false},
 };
 
-}  // namespace
+} // namespace
 
 void Session::OnArrival(std::span<const std::uint8_t> bytes)
 {
@@ -182,8 +182,8 @@ void Session::BlinkTask()
     if (pump.blinkCounter < timing::kBlinkTicks || !pump.BlinkOn)
         return;
     if (pump.BlinkCount > 0) {
-        m_seams.drawing.ShowBarButton(forms::kBarChat, pump.BlinkCount % 2 == 1 ? BarPicture::ChatNormal
-                                                                                 : BarPicture::ChatLit);
+        m_seams.drawing.ShowBarButton(
+            forms::kBarChat, pump.BlinkCount % 2 == 1 ? BarPicture::ChatNormal : BarPicture::ChatLit);
         --pump.BlinkCount;
     }
     if (pump.BlinkCount < 1) {
@@ -253,8 +253,7 @@ void Session::ExpireCountdown(CountdownKind kind)
             main.Operation[i]->SetVisible(false);
         if (m_state.AwaitingMyAction) {
             // Too many time-outs in a row hide the table as the hide key does.
-            if (!m_state.HiddenByHideKey && ++m_state.MissedTurns >= m_state.TimeoutLimit
-                && m_state.TimeoutLimit > 0) {
+            if (!m_state.HiddenByHideKey && ++m_state.MissedTurns >= m_state.TimeoutLimit && m_state.TimeoutLimit > 0) {
                 m_seams.countdowns.PressHideKey();
                 m_state.HiddenByHideKey = true;
             }
@@ -327,4 +326,4 @@ void Session::ClearTableForNextHand()
     m_state.TableCleared = true;
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

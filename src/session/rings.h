@@ -17,7 +17,7 @@ namespace qfpy::session {
 class PacketRing {
 public:
     static constexpr std::size_t kPackets = 128;
-    static constexpr std::size_t kSize = kPackets * wire::kPacketSize;  // 34816
+    static constexpr std::size_t kSize = kPackets * wire::kPacketSize; // 34816
 
     std::size_t Waiting() const { return (m_write + kSize - m_read) % kSize; }
     bool HasPacket() const { return Waiting() >= wire::kPacketSize; }
@@ -34,7 +34,8 @@ public:
     // Takes the packet at the read index; there must be one (HasPacket).
     wire::Packet TakePacket()
     {
-        wire::Packet packet = wire::Packet::FromBytes(std::span<const std::uint8_t>(&m_bytes[m_read], wire::kPacketSize));
+        wire::Packet packet
+            = wire::Packet::FromBytes(std::span<const std::uint8_t>(&m_bytes[m_read], wire::kPacketSize));
         m_read = (m_read + wire::kPacketSize) % kSize;
         return packet;
     }
@@ -52,4 +53,4 @@ private:
     std::size_t m_write = 0;
 };
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

@@ -13,14 +13,14 @@ namespace qfpy::session {
 class GameCommands {
 public:
     virtual ~GameCommands() = default;
-    virtual void OnHandStart(const wire::DealView& deal) = 0;     // command 1, a new hand
-    virtual void OnBottomCards(const wire::DealView& deal) = 0;   // command 1, sub-code 8
-    virtual void OnShownHand(const wire::DealView& deal) = 0;     // command 1, sub-code 33
-    virtual void OnBidding(const wire::BiddingView& bidding) = 0;  // command 2
-    virtual void OnShowHandChoice(const wire::ShowChoiceRequestView& request) = 0;  // command 5
-    virtual void OnPlay(const wire::PlayView& play) = 0;                // command 6
-    virtual void OnSettlement(const wire::SettlementView& sheet) = 0;   // command 9
-    virtual void OnChat(const wire::ChatView& chat) = 0;               // command 19
+    virtual void OnHandStart(const wire::DealView& deal) = 0; // command 1, a new hand
+    virtual void OnBottomCards(const wire::DealView& deal) = 0; // command 1, sub-code 8
+    virtual void OnShownHand(const wire::DealView& deal) = 0; // command 1, sub-code 33
+    virtual void OnBidding(const wire::BiddingView& bidding) = 0; // command 2
+    virtual void OnShowHandChoice(const wire::ShowChoiceRequestView& request) = 0; // command 5
+    virtual void OnPlay(const wire::PlayView& play) = 0; // command 6
+    virtual void OnSettlement(const wire::SettlementView& sheet) = 0; // command 9
+    virtual void OnChat(const wire::ChatView& chat) = 0; // command 19
 };
 
 // The pump's expiry actions of the play countdown that belong to the local turn.
@@ -39,10 +39,10 @@ public:
 class SessionSounds {
 public:
     virtual ~SessionSounds() = default;
-    virtual void StartSound() = 0;  // startup: open the device, the opening effect
-    virtual void StopSound() = 0;   // the window unloads
+    virtual void StartSound() = 0; // startup: open the device, the opening effect
+    virtual void StopSound() = 0; // the window unloads
     virtual void PlayCountdownWarning() = 0;
-    virtual void AssignVoices() = 0;  // the third profile of a table arrived
+    virtual void AssignVoices() = 0; // the third profile of a table arrived
 };
 
 // Bar buttons whose pictures the session changes, by entry of the button-bar image table.
@@ -74,4 +74,4 @@ public:
     virtual void ShowAvatar(int position, int portrait) = 0;
 };
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

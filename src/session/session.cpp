@@ -16,11 +16,11 @@ namespace {
 // The design table is 1024 x 768 pixels; larger screens get a framed window of 1040 x 796.
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 768;
-constexpr int kFramedWidth = 1040;   // 15600 twips
-constexpr int kFramedHeight = 796;   // 11940 twips
-constexpr int kFrameLeft = 8;        // 120 twips
-constexpr int kFrameTop = 20;        // 300 twips
-constexpr int kFrameWidthLoss = 16;  // 240 twips
+constexpr int kFramedWidth = 1040; // 15600 twips
+constexpr int kFramedHeight = 796; // 11940 twips
+constexpr int kFrameLeft = 8; // 120 twips
+constexpr int kFrameTop = 20; // 300 twips
+constexpr int kFrameWidthLoss = 16; // 240 twips
 constexpr int kFrameHeightLoss = 28; // 420 twips
 constexpr double kSmallScale = 0.78125;
 constexpr int kSmallBarWidth = 800;
@@ -35,7 +35,7 @@ constexpr const char* kAlreadyRunning = "青枫牌苑已经运行！";
 constexpr const char* kStartFromHall = "本游戏需从游戏大厅中启动！";
 constexpr const char* kConnecting = "正在连接服务器...";
 
-}  // namespace
+} // namespace
 
 ScreenFit FitToScreen(platform::ScreenSize screen)
 {
@@ -65,39 +65,40 @@ ScreenFit FitToScreen(platform::ScreenSize screen)
 }
 
 Session::Session(platform::Platform& platform, state::TableState& state, SessionForms forms, SessionSeams seams)
-    : m_platform(platform),
-      m_state(state),
-      m_forms(forms),
-      m_seams(seams),
-      m_timerBong(platform.CreateTimer()),
-      m_timerKeepAlive(platform.CreateTimer()),
-      m_reconnectStart(platform.CreateTimer()),
-      m_reconnectAttempt(platform.CreateTimer()),
-      m_proxy(platform, ProxyHandshake::Hooks{
-                            .onProxyConnected =
-                                [this] {
-                                    m_state.AwaitingLogin = true;
-                                    pump.WatchdogArmed = true;
-                                    pump.watchdogCounter = 0;
-                                },
-                            .onSucceeded =
-                                [this](std::span<const std::uint8_t> gameBytes) {
-                                    DataMode = true;
-                                    PostToHall(hall::kConnected);
-                                    m_forms.main.Sysmsg[0]->Clear();
-                                    AddSystemLine(0, "连接代理服务器成功！");
-                                    WriteRaw(LoginPacket);
-                                    TimerBong().SetEnabled(true);
-                                    if (!gameBytes.empty())
-                                        OnArrival(gameBytes);
-                                },
-                            .onRefused = [this](const std::string& message) { m_platform.MessageBox(message, ""); },
-                            .onOverflow =
-                                [this] {
-                                    RestoreHallWindow();
-                                    m_platform.EndProcess(1);
-                                },
-                        })
+    : m_platform(platform)
+    , m_state(state)
+    , m_forms(forms)
+    , m_seams(seams)
+    , m_timerBong(platform.CreateTimer())
+    , m_timerKeepAlive(platform.CreateTimer())
+    , m_reconnectStart(platform.CreateTimer())
+    , m_reconnectAttempt(platform.CreateTimer())
+    , m_proxy(platform,
+          ProxyHandshake::Hooks{
+              .onProxyConnected =
+                  [this] {
+                      m_state.AwaitingLogin = true;
+                      pump.WatchdogArmed = true;
+                      pump.watchdogCounter = 0;
+                  },
+              .onSucceeded =
+                  [this](std::span<const std::uint8_t> gameBytes) {
+                      DataMode = true;
+                      PostToHall(hall::kConnected);
+                      m_forms.main.Sysmsg[0]->Clear();
+                      AddSystemLine(0, "连接代理服务器成功！");
+                      WriteRaw(LoginPacket);
+                      TimerBong().SetEnabled(true);
+                      if (!gameBytes.empty())
+                          OnArrival(gameBytes);
+                  },
+              .onRefused = [this](const std::string& message) { m_platform.MessageBox(message, ""); },
+              .onOverflow =
+                  [this] {
+                      RestoreHallWindow();
+                      m_platform.EndProcess(1);
+                  },
+          })
 {
     m_timerBong->SetInterval(timing::kPumpIntervalMs);
     m_timerBong->SetTickHandler([this] { PumpTick(); });
@@ -187,7 +188,8 @@ void Session::Startup(const std::string& commandLine)
         m_state.PlayerRecords[0].seat = 0;
         m_state.Reconnected = false;
 
-        m_platform.Hall().SetIncomingHandler([this](platform::HallMessage message) { HallMessageHandler(message.msg); });
+        m_platform.Hall().SetIncomingHandler(
+            [this](platform::HallMessage message) { HallMessageHandler(message.msg); });
     } catch (const platform::ProcessEnded&) {
         throw;
     } catch (...) {
@@ -280,7 +282,7 @@ void Session::StartProxy()
 {
     DataMode = false;
     m_proxy.Start(ProxySettings{fields.ProxyHost, fields.ProxyPort, fields.ProxyUser, fields.ProxyPassword,
-                                fields.ServerHost, fields.ServerPort});
+        fields.ServerHost, fields.ServerPort});
 }
 
 void Session::WriteRaw(const wire::Packet& packet)
@@ -312,7 +314,7 @@ void Session::Unload()
     m_seams.sounds.StopSound();
     m_log.reset();
     m_platform.EndProcess(0);
-    std::abort();  // EndProcess never returns
+    std::abort(); // EndProcess never returns
 }
 
 // --- send path ------------------------------------------------------------------------------
@@ -461,8 +463,9 @@ void Session::ResetSession()
     m_proxy.Cancel();
     m_platform.Link().Close();
     m_state.AwaitingLogin = false;
-    platform::WaitUntil(m_platform, [this] { return !m_platform.Link().IsConnected(); }, timing::kConnectLimitMs,
-                        timing::kConnectPollMs);
+    platform::WaitUntil(
+        m_platform, [this] { return !m_platform.Link().IsConnected(); }, timing::kConnectLimitMs,
+        timing::kConnectPollMs);
 
     for (int p = 0; p < forms::kPositions; ++p) {
         ClearPosition(p);
@@ -588,4 +591,4 @@ void Session::GiveUpReconnect()
     notice.form.Show();
 }
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

@@ -208,4 +208,4 @@ private:
     std::uint64_t m_linkAttempt = 0;
 };
 
-}  // namespace qfpy::session
+} // namespace qfpy::session

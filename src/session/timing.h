@@ -43,4 +43,4 @@ inline constexpr int kHiddenModePlaySeconds = 2;
 // Countdown digits below this are red.
 inline constexpr int kCountdownWarningSeconds = 6;
 
-}  // namespace qfpy::session::timing
+} // namespace qfpy::session::timing

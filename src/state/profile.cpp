@@ -24,15 +24,25 @@ struct CounterField {
 };
 
 constexpr TextField kTexts[] = {
-    {&PlayerProfile::nickname, 16, 32}, {&PlayerProfile::avatar, 48, 16},  {&PlayerProfile::location, 72, 8},
-    {&PlayerProfile::level, 112, 16},   {&PlayerProfile::account, 168, 16}, {&PlayerProfile::title, 184, 24},
-    {&PlayerProfile::voiceSet, 210, 8}, {&PlayerProfile::voice, 218, 8},
+    {&PlayerProfile::nickname, 16, 32},
+    {&PlayerProfile::avatar, 48, 16},
+    {&PlayerProfile::location, 72, 8},
+    {&PlayerProfile::level, 112, 16},
+    {&PlayerProfile::account, 168, 16},
+    {&PlayerProfile::title, 184, 24},
+    {&PlayerProfile::voiceSet, 210, 8},
+    {&PlayerProfile::voice, 218, 8},
 };
 
 constexpr NumberField kNumbers[] = {
-    {&PlayerProfile::score, 80},     {&PlayerProfile::credit, 88},    {&PlayerProfile::coins, 96},
-    {&PlayerProfile::value104, 104}, {&PlayerProfile::value128, 128}, {&PlayerProfile::value136, 136},
-    {&PlayerProfile::value144, 144}, {&PlayerProfile::seatId, 226},
+    {&PlayerProfile::score, 80},
+    {&PlayerProfile::credit, 88},
+    {&PlayerProfile::coins, 96},
+    {&PlayerProfile::value104, 104},
+    {&PlayerProfile::value128, 128},
+    {&PlayerProfile::value136, 136},
+    {&PlayerProfile::value144, 144},
+    {&PlayerProfile::seatId, 226},
 };
 
 constexpr CounterField kCounters[] = {
@@ -44,13 +54,13 @@ constexpr CounterField kCounters[] = {
 
 constexpr std::size_t kSex = 64;
 
-}  // namespace
+} // namespace
 
 std::uint64_t ClampToUInt64(double value)
 {
     // 2^64 is exactly representable; every double below it converts without overflow.
     constexpr double kTwoTo64 = 18446744073709551616.0;
-    if (!(value > 0))  // also NaN
+    if (!(value > 0)) // also NaN
         return 0;
     if (value >= kTwoTo64)
         return std::numeric_limits<std::uint64_t>::max();
@@ -97,4 +107,4 @@ void WriteProfile(wire::Packet& packet, const PlayerProfile& profile)
     packet.SetByte(kSex, profile.sex);
 }
 
-}  // namespace qfpy::state
+} // namespace qfpy::state

@@ -11,7 +11,7 @@ std::size_t BoundedCount(std::int16_t count)
     return static_cast<std::size_t>(std::clamp<int>(count, 0, rules::kMaxHandCards));
 }
 
-}  // namespace
+} // namespace
 
 std::span<const rules::CardCode> PlayerRecord::Hand() const
 {
@@ -56,4 +56,4 @@ void TableState::ClearHandFlow()
     RunningScore.fill(0);
 }
 
-}  // namespace qfpy::state
+} // namespace qfpy::state

@@ -157,4 +157,4 @@ struct TableState {
     void ClearHandFlow();
 };
 
-}  // namespace qfpy::state
+} // namespace qfpy::state

@@ -36,4 +36,4 @@ CountdownStep TurnClock::Step(CountdownKind kind, bool running)
     return CountdownStep::Expired;
 }
 
-}  // namespace qfpy::state
+} // namespace qfpy::state

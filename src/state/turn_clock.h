@@ -14,9 +14,9 @@ inline constexpr std::size_t kCountdownKinds = 4;
 
 // What one countdown step did.
 enum class CountdownStep : std::uint8_t {
-    NotDue,   // not running, or fewer than 20 ticks since its last step
-    Counted,  // one second less: show the new value
-    Expired,  // it was at 0: run the expiry
+    NotDue, // not running, or fewer than 20 ticks since its last step
+    Counted, // one second less: show the new value
+    Expired, // it was at 0: run the expiry
 };
 
 class TurnClock {
@@ -47,4 +47,4 @@ private:
     std::array<int, kCountdownKinds> m_counter{};
 };
 
-}  // namespace qfpy::state
+} // namespace qfpy::state

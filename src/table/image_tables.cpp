@@ -22,7 +22,7 @@ int SmallFaceId(int suit, int rank)
     return kSmallFaceBase + kSmallFacesPerSuit * suit + face;
 }
 
-}  // namespace
+} // namespace
 
 ImageTables BuildImageTables(bool smallScreen)
 {
@@ -53,8 +53,8 @@ ImageTables BuildImageTables(bool smallScreen)
     const int bidBubbles[12] = {230, 231, 221, 232, 233, 234, 225, 235, 236, 237, 229, 238};
     for (int i = 0; i < 12; ++i)
         t.BubbleRes[i] = bidBubbles[i];
-    const int playBubbles[21] = {361, 362, 363, 364, 365, 366, 367, 368, 369, 371, 372,
-                                 373, 374, 375, 376, 377, 378, 379, 381, 382, 383};
+    const int playBubbles[21]
+        = {361, 362, 363, 364, 365, 366, 367, 368, 369, 371, 372, 373, 374, 375, 376, 377, 378, 379, 381, 382, 383};
     for (int i = 0; i < 21; ++i)
         t.BubbleRes[12 + i] = playBubbles[i];
     for (int i = 0; i < 20; ++i)
@@ -77,4 +77,4 @@ void LoadGifInto(const platform::ResourceStore& resources, ui::Control& control,
         control.SetPicture(*picture);
 }
 
-}  // namespace qfpy::table
+} // namespace qfpy::table

@@ -12,7 +12,7 @@
 namespace qfpy::table {
 
 struct ImageTables {
-    std::array<int, 64> CardFaceRes{};  // 0 = no card
+    std::array<int, 64> CardFaceRes{}; // 0 = no card
     std::array<int, 64> SmallCardRes{};
     std::array<int, 20> BarButtonRes{};
     std::array<int, 8> DialogButtonRes{};
@@ -33,4 +33,4 @@ std::optional<ui::Picture> LoadGifResource(const platform::ResourceStore& resour
 // Sets the control's picture when the resource exists; otherwise leaves it unchanged.
 void LoadGifInto(const platform::ResourceStore& resources, ui::Control& control, int id);
 
-}  // namespace qfpy::table
+} // namespace qfpy::table

@@ -10,4 +10,4 @@ bool IsCardInHand(const state::PlayerRecord& local, const PositionLayout& layout
     return std::any_of(slots.begin(), slots.end(), [&](std::int16_t slot) { return slot == controlIndex; });
 }
 
-}  // namespace qfpy::table
+} // namespace qfpy::table

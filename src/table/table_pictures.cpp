@@ -12,11 +12,15 @@ template <std::size_t N> int Entry(const std::array<int, N>& table, int index)
     return table[static_cast<std::size_t>(index)];
 }
 
-}  // namespace
+} // namespace
 
-TablePictures::TablePictures(const platform::ResourceStore& resources, forms::MainForm& main,
-                             forms::ScoreForm& score, forms::HeroForm& hero)
-    : m_resources(resources), m_main(main), m_score(score), m_hero(hero), m_tables(BuildImageTables(false))
+TablePictures::TablePictures(
+    const platform::ResourceStore& resources, forms::MainForm& main, forms::ScoreForm& score, forms::HeroForm& hero)
+    : m_resources(resources)
+    , m_main(main)
+    , m_score(score)
+    , m_hero(hero)
+    , m_tables(BuildImageTables(false))
 {
 }
 
@@ -50,4 +54,4 @@ void TablePictures::ShowAvatar(int position, int portrait)
     LoadGifInto(m_resources, *m_hero.Tou[p], id);
 }
 
-}  // namespace qfpy::table
+} // namespace qfpy::table

@@ -12,7 +12,7 @@ namespace qfpy::table {
 class TablePictures {
 public:
     TablePictures(const platform::ResourceStore& resources, forms::MainForm& main, forms::ScoreForm& score,
-                  forms::HeroForm& hero);
+        forms::HeroForm& hero);
 
     // Builds the tables for the table's scale.
     void Load(bool smallScreen);
@@ -32,4 +32,4 @@ private:
     ImageTables m_tables;
 };
 
-}  // namespace qfpy::table
+} // namespace qfpy::table

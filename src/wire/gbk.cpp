@@ -35,7 +35,10 @@ bool IsTrailByte(std::uint8_t byte)
 // One iconv conversion descriptor for the length of one call.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+    }
     ~Converter()
     {
         if (m_cd != reinterpret_cast<iconv_t>(-1))
@@ -49,7 +52,7 @@ public:
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             return std::nullopt;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // fresh state
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // fresh state
         std::array<char, 16> out{};
         char* inPtr = const_cast<char*>(in);
         char* outPtr = out.data();
@@ -64,7 +67,7 @@ private:
     iconv_t m_cd;
 };
 
-}  // namespace
+} // namespace
 
 std::string GbkToUtf8(std::span<const std::uint8_t> gbk)
 {
@@ -125,8 +128,8 @@ std::vector<std::uint8_t> Utf8ToGbk(std::string_view utf8)
             gbk.push_back(kEuroByte);
         } else if (character == kLastByteUtf8) {
             gbk.push_back(kLastByte);
-        } else if (auto converted = converter.Convert(utf8.data() + i, length);
-                   converted && converted->size() == 2 && IsLeadByte(static_cast<std::uint8_t>((*converted)[0]))
+        } else if (auto converted = converter.Convert(utf8.data() + i, length); converted && converted->size() == 2
+                   && IsLeadByte(static_cast<std::uint8_t>((*converted)[0]))
                    && IsTrailByte(static_cast<std::uint8_t>((*converted)[1]))) {
             // Only pairs the decoder reads back as the same character.
             gbk.push_back(static_cast<std::uint8_t>((*converted)[0]));
@@ -147,4 +150,4 @@ bool IsSingleByteText(std::string_view utf8)
     return true;
 }
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

@@ -20,4 +20,4 @@ std::vector<std::uint8_t> Utf8ToGbk(std::string_view utf8);
 // True when every character of the text is one byte in GBK (ASCII, as the login fields need).
 bool IsSingleByteText(std::string_view utf8);
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

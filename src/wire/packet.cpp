@@ -123,4 +123,4 @@ void Packet::WriteBytes(std::size_t at, std::span<const std::uint8_t> bytes)
     std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

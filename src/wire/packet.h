@@ -49,27 +49,27 @@ inline constexpr std::size_t kValue13 = 13;
 inline constexpr std::size_t kChoice = 15;
 inline constexpr std::size_t kPayload = 16;
 inline constexpr std::size_t kToken = 260;
-}  // namespace offset
+} // namespace offset
 
-inline constexpr std::size_t kPayloadSize = offset::kToken - offset::kPayload;  // 244
+inline constexpr std::size_t kPayloadSize = offset::kToken - offset::kPayload; // 244
 
 enum class Command : std::uint8_t {
-    Deal = 1,             // server: hand start, bottom cards, shown hand
-    Bidding = 2,          // server: a bidding step or its end
-    Bid = 3,              // client: a bid
-    ShowHand = 5,         // both: the landlord's show-hand choice
-    Play = 6,             // server: a play or pass
-    PlayOrPass = 7,       // client: a play or a pass
-    Settlement = 9,       // server
+    Deal = 1, // server: hand start, bottom cards, shown hand
+    Bidding = 2, // server: a bidding step or its end
+    Bid = 3, // client: a bid
+    ShowHand = 5, // both: the landlord's show-hand choice
+    Play = 6, // server: a play or pass
+    PlayOrPass = 7, // client: a play or a pass
+    Settlement = 9, // server
     ContinueOrLeave = 16, // client: continue (15 = 1) or leave (15 = 0); server: players gone
-    Login = 18,           // client: login; server: login answer
-    Chat = 19,            // both
-    SeatAndProfile = 20,  // server
-    PlayerLeft = 21,      // server
-    TableNotice = 22,     // server: a notice that ends the table
-    Ready = 23,           // server: a player is ready
-    KeepAlive = 24,       // client
-    Reconnect = 28,       // client
+    Login = 18, // client: login; server: login answer
+    Chat = 19, // both
+    SeatAndProfile = 20, // server
+    PlayerLeft = 21, // server
+    TableNotice = 22, // server: a notice that ends the table
+    Ready = 23, // server: a player is ready
+    KeepAlive = 24, // client
+    Reconnect = 28, // client
     ReconnectAnswer = 29, // server
 };
 
@@ -78,9 +78,9 @@ class FieldOutOfRange : public Error {
 public:
     FieldOutOfRange(std::size_t at, std::size_t fieldWidth)
         : Error("packet field of " + std::to_string(fieldWidth) + " bytes at " + std::to_string(at)
-                + " lies outside the packet"),
-          offset(at),
-          width(fieldWidth)
+            + " lies outside the packet")
+        , offset(at)
+        , width(fieldWidth)
     {
     }
 
@@ -91,7 +91,11 @@ public:
 class Packet {
 public:
     Packet() { m_bytes.fill(0); }
-    explicit Packet(Command command) : Packet() { SetCommand(command); }
+    explicit Packet(Command command)
+        : Packet()
+    {
+        SetCommand(command);
+    }
     // Exactly kPacketSize bytes; throws FieldOutOfRange otherwise.
     static Packet FromBytes(std::span<const std::uint8_t> bytes);
 
@@ -102,7 +106,10 @@ public:
     std::uint8_t Byte(std::size_t at) const;
     void SetByte(std::size_t at, std::uint8_t value);
 
-    std::uint16_t Token() const { return static_cast<std::uint16_t>(m_bytes[offset::kToken] | m_bytes[offset::kToken + 1] << 8); }
+    std::uint16_t Token() const
+    {
+        return static_cast<std::uint16_t>(m_bytes[offset::kToken] | m_bytes[offset::kToken + 1] << 8);
+    }
     void SetToken(std::uint16_t token);
 
     std::int32_t ReadInt32(std::size_t at) const;
@@ -136,4 +143,4 @@ private:
     std::array<std::uint8_t, kPacketSize> m_bytes;
 };
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

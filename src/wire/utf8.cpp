@@ -28,7 +28,7 @@ std::size_t Step(std::string_view text, std::size_t at)
     return length == 0 ? 1 : length;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at)
 {
@@ -59,4 +59,4 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxCharacters)
     return text.substr(0, at);
 }
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

@@ -17,4 +17,4 @@ std::size_t Utf8Length(std::string_view text);
 // The first `maxCharacters` characters (whole sequences only).
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxCharacters);
 
-}  // namespace qfpy::wire
+} // namespace qfpy::wire

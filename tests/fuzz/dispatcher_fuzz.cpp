@@ -11,7 +11,7 @@ namespace {
 constexpr char kLine[] = "fuzz01$K3Y$10.0.0.5$7000$上海$0$$0$$$0$$$";
 constexpr int kTick = 50;
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

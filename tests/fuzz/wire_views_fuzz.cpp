@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (PlayView(p).Cards().count > kMaxCards || PlayOrPassView(p).CardIds().size() > field::kPlayCardIdsWidth)
         std::abort();
     sink += ChatView(p).Text().size() + LoginView(p).AccountName().size() + LoginView(p).LoginKey().size();
-    sink += LoginAnswerView(p).PageAddress().size() + PlayersGoneView(p).Text().size() + TableNoticeView(p).Text().size();
+    sink += LoginAnswerView(p).PageAddress().size() + PlayersGoneView(p).Text().size()
+        + TableNoticeView(p).Text().size();
     sink += PlayerLeftView(p).Account().size() + ReadyView(p).Account().size();
     const SeatAndProfileView profile(p);
     sink += profile.Nickname().size() + profile.Avatar().size() + profile.Location().size() + profile.Level().size()

@@ -36,7 +36,7 @@ struct TableFixture : ::testing::Test {
         form.Move(0, 0, 400, 300);
         pic1.Move(10, 20, 300, 200);
         for (int i = 0; i < 3; ++i) {
-            cards[i]->Move(20 * i, 50, 70, 100);  // each card covers the left part of the one before
+            cards[i]->Move(20 * i, 50, 70, 100); // each card covers the left part of the one before
             cards[i]->onClick = [this, i](const MouseEvent& e) {
                 clicks.push_back("card" + std::to_string(i) + "@" + std::to_string(e.x) + "," + std::to_string(e.y));
             };
@@ -59,7 +59,7 @@ TEST_F(TableFixture, HitTestFindsTheFrontmostUsableControl)
     const struct {
         const char* name;
         int x, y;
-        const char* want;  // nullptr: the form
+        const char* want; // nullptr: the form
     } cases[] = {
         {"overlap of three cards: the last added is in front", 10 + 45, 20 + 60, "cardImage0"},
         {"only the first card there", 10 + 5, 20 + 60, "cardImage0"},
@@ -88,7 +88,7 @@ TEST_F(TableFixture, ClickSkipsHiddenAndDisabledControls)
     Click(10 + 45, 20 + 60);
     cards[1]->SetEnabled(false);
     Click(10 + 45, 20 + 60);
-    pic1.SetEnabled(false);  // a disabled surface takes its cards with it
+    pic1.SetEnabled(false); // a disabled surface takes its cards with it
     Click(10 + 45, 20 + 60);
     EXPECT_EQ(clicks, (std::vector<std::string>{"card2@5,10", "card1@25,10", "card0@45,10", "form"}));
 }
@@ -108,7 +108,7 @@ TEST_F(TableFixture, ClickNeedsPressAndReleaseOnTheSameControl)
     std::vector<std::string> moves;
     button.onMouseMove = [&](const MouseEvent& e) { moves.push_back("button " + std::to_string(e.x)); };
     form.MouseDown(MouseButton::Left, 330, 30);
-    form.MouseMove(MouseButton::Left, 200, 100);  // captured: still the button's, in its pixels
+    form.MouseMove(MouseButton::Left, 200, 100); // captured: still the button's, in its pixels
     form.MouseUp(MouseButton::Left, 200, 100);
     EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(moves, (std::vector<std::string>{"button -120"}));
@@ -143,12 +143,12 @@ TEST(Form, ViewIsToldOfChangesOnlyWhenSomethingChanged)
     label.SetCaption("15");
     label.SetCaption("15");
     label.SetForeColour(kRed);
-    label.BringToFront();  // already in front: no news
-    form.SetOpacity(500);  // clamped
+    label.BringToFront(); // already in front: no news
+    form.SetOpacity(500); // clamped
     form.SetOpacity(255);
     form.SetFocus(&label);
-    EXPECT_EQ(observer.log, (std::vector<std::string>{"added Number", "changed Number", "changed Number",
-                                                      "focus Number"}));
+    EXPECT_EQ(
+        observer.log, (std::vector<std::string>{"added Number", "changed Number", "changed Number", "focus Number"}));
     EXPECT_EQ(form.Opacity(), 255);
 }
 
@@ -181,5 +181,5 @@ TEST(Form, ContainerMustBeASurfaceOfTheSameForm)
     EXPECT_THROW(a.Add<ImageControl>("y", &image), qfpy::Error);
 }
 
-}  // namespace
-}  // namespace qfpy::ui
+} // namespace
+} // namespace qfpy::ui

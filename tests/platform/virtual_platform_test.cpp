@@ -33,8 +33,9 @@ TEST(VirtualPlatform, WaitProcessingEventsRunsOtherTimersInsideIt)
 
     p.Advance(200);
 
-    EXPECT_EQ(log, (std::vector<std::string>{"fast at 30", "fast at 60", "fast at 90", "slow begins at 100",
-                                             "fast at 120", "fast at 150", "fast at 180", "slow ends at 200"}));
+    EXPECT_EQ(log,
+        (std::vector<std::string>{"fast at 30", "fast at 60", "fast at 90", "slow begins at 100", "fast at 120",
+            "fast at 150", "fast at 180", "slow ends at 200"}));
 }
 
 TEST(VirtualPlatform, FrozenWaitLetsNothingRun)
@@ -66,7 +67,7 @@ TEST(VirtualPlatform, TimerIsNotReenteredByItsOwnTicks)
         ++ticks;
         maxDepth = std::max(maxDepth, ++depth);
         if (ticks == 1)
-            p.WaitMs(500);  // ten of its own intervals pass inside the handler
+            p.WaitMs(500); // ten of its own intervals pass inside the handler
         --depth;
     });
     timer->SetEnabled(true);
@@ -166,8 +167,8 @@ TEST(ScriptedPeer, ConnectAnswersAndClosing)
     VirtualPlatform p;
     std::vector<LinkState> states;
     int closedByPeer = 0;
-    p.peer.SetHandlers({.onClosedByPeer = [&] { ++closedByPeer; },
-                        .onStateChanged = [&](LinkState s) { states.push_back(s); }});
+    p.peer.SetHandlers(
+        {.onClosedByPeer = [&] { ++closedByPeer; }, .onStateChanged = [&](LinkState s) { states.push_back(s); }});
 
     p.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Refuse, 5);
     p.peer.Connect("h", 1);
@@ -189,8 +190,8 @@ TEST(ScriptedPeer, ConnectAnswersAndClosing)
     p.peer.CloseFromPeer();
     p.RunPending();
     EXPECT_EQ(closedByPeer, 1);
-    EXPECT_EQ(states, (std::vector<LinkState>{LinkState::Failed, LinkState::Failed, LinkState::Connected,
-                                              LinkState::Closed}));
+    EXPECT_EQ(states,
+        (std::vector<LinkState>{LinkState::Failed, LinkState::Failed, LinkState::Connected, LinkState::Closed}));
     EXPECT_EQ(p.peer.WrittenBytes(), (Bytes{7, 8}));
 
     // Bytes sent after the client closed its side are never delivered.
@@ -247,12 +248,14 @@ TEST(VirtualPlatform, WaitUntilStopsAtTheConditionOrTheLimit)
     VirtualPlatform p;
     p.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Accept, 120);
     p.peer.Connect("h", 1);
-    EXPECT_TRUE(platform::WaitUntil(p, [&] { return p.peer.IsConnected(); }, 1000));
+    EXPECT_TRUE(platform::WaitUntil(
+        p, [&] { return p.peer.IsConnected(); }, 1000));
     EXPECT_GE(p.NowMs(), 120);
     EXPECT_LT(p.NowMs(), 140);
-    EXPECT_FALSE(platform::WaitUntil(p, [] { return false; }, 500));
+    EXPECT_FALSE(platform::WaitUntil(
+        p, [] { return false; }, 500));
     EXPECT_GE(p.NowMs(), 620);
 }
 
-}  // namespace
-}  // namespace qfpy::test
+} // namespace
+} // namespace qfpy::test

@@ -92,9 +92,9 @@ TEST_F(TableFixture, SeatsAndProfilesFillTheTable)
 
     Deliver(SeatPacket({.seatBit = 8, .account = "north", .coins = 60000, .avatar = "x"}));
     EXPECT_EQ(main.OK[2]->GetPicture().ResourceId(), 282);
-    EXPECT_TRUE(main.Tou[2]->GetPicture().IsNone());  // one character: no portrait
+    EXPECT_TRUE(main.Tou[2]->GetPicture().IsNone()); // one character: no portrait
 
-    EXPECT_EQ(game.Count("AssignVoices"), 1);  // at the third profile
+    EXPECT_EQ(game.Count("AssignVoices"), 1); // at the third profile
     EXPECT_TRUE(Lines(0).empty() || Lines(0).back() != "游戏将在15秒内开始");
     Deliver(SeatPacket({.seatBit = 1, .account = "west"}));
     EXPECT_EQ(state.SeatedCount, 4);
@@ -120,7 +120,7 @@ TEST_F(TableFixture, ReadyMarksClearTheTableWhenTheOthersAreAllReady)
     game.calls.clear();
     state.TableCleared = false;
     Deliver(AccountPacket(Command::Ready, "east", 1));
-    Deliver(AccountPacket(Command::Ready, "north", 0));  // not ready: no mark
+    Deliver(AccountPacket(Command::Ready, "north", 0)); // not ready: no mark
     Deliver(AccountPacket(Command::Ready, "north", 1));
     EXPECT_TRUE(main.OK[1]->Visible());
     EXPECT_TRUE(main.OK[2]->Visible());
@@ -155,12 +155,12 @@ TEST_F(TableFixture, SomeoneLeavingDuringAHandEndsTheTable)
     SeatEveryone();
     state.HandInProgress = true;
     Packet gone(Command::ContinueOrLeave);
-    gone.SetByte(wire::offset::kSeat, 0x0F & ~8);  // seat 8 is gone
+    gone.SetByte(wire::offset::kSeat, 0x0F & ~8); // seat 8 is gone
     gone.SetByte(wire::offset::kChoice, 1);
     gone.WriteText(16, 45, "北");
     Deliver(gone);
     EXPECT_FALSE(state.HandInProgress);
-    EXPECT_EQ(state.SeatedCount, 0);  // the table session closes
+    EXPECT_EQ(state.SeatedCount, 0); // the table session closes
     EXPECT_EQ(notice.Label1.Caption(), "北退出了游戏！游戏结束！");
     EXPECT_TRUE(notice.form.Visible());
     EXPECT_TRUE(notice.form.Topmost());
@@ -185,13 +185,13 @@ TEST_F(TableFixture, PlayersOutOfCoins)
 {
     const struct {
         const char* name;
-        std::uint8_t gone;  // seat bits
+        std::uint8_t gone; // seat bits
         std::string line;
         std::string notice;
     } cases[] = {
         {"only the local player", 2, "玩家，我金币不够，退出游戏！", "您的金币不够，退出游戏！游戏结束！"},
         {"the local player and two others", 2 | 4 | 1, "玩家西，东，我金币不够，退出游戏！",
-         "西，东以及您的金币不够，退出游戏！游戏结束！"},
+            "西，东以及您的金币不够，退出游戏！游戏结束！"},
         {"another player", 8, "玩家北金币不够，退出游戏！", "北的金币不够，退出游戏！游戏结束！"},
     };
     for (const auto& c : cases) {
@@ -210,15 +210,15 @@ TEST_F(TableFixture, PlayersOutOfCoins)
         struct LineWatcher : ui::Observer {
             ui::ListBox* list = nullptr;
             std::vector<std::string> lines;
-            void FormChanged(ui::Form&) override {}
-            void ControlAdded(ui::Control&) override {}
+            void FormChanged(ui::Form&) override { }
+            void ControlAdded(ui::Control&) override { }
             void ControlChanged(ui::Control& c) override
             {
                 if (&c == list && !list->Items().empty())
                     lines.push_back(list->Items().back());
             }
-            void StackingChanged(ui::Form&, ui::Control*) override {}
-            void FocusChanged(ui::Form&) override {}
+            void StackingChanged(ui::Form&, ui::Control*) override { }
+            void FocusChanged(ui::Form&) override { }
         } watcher;
         watcher.list = h.main.Sysmsg[0];
         h.main.form.SetObserver(&watcher);
@@ -261,7 +261,7 @@ TEST_F(TableFixture, AServerNoticeClosesTheTable)
     EXPECT_TRUE(hero.form.Visible());
     EXPECT_EQ(notice.Label1.Caption(), "服务器维护，本桌结束");
     EXPECT_TRUE(notice.form.Visible());
-    EXPECT_EQ(platform.FrozenWaits().size(), 2u);  // the notice's own and the table session's
+    EXPECT_EQ(platform.FrozenWaits().size(), 2u); // the notice's own and the table session's
     EXPECT_FALSE(platform.peer.IsConnected());
 }
 
@@ -289,9 +289,24 @@ TEST_F(TableFixture, GameCommandsReachTheirHandlers)
 {
     game.calls.clear();
     const std::pair<Packet, const char*> routes[] = {
-        {[] { Packet p(Command::Deal); p.SetByte(8, 25); return p; }(), "OnHandStart"},
-        {[] { Packet p(Command::Deal); p.SetByte(8, 8); return p; }(), "OnBottomCards"},
-        {[] { Packet p(Command::Deal); p.SetByte(8, 33); return p; }(), "OnShownHand"},
+        {[] {
+             Packet p(Command::Deal);
+             p.SetByte(8, 25);
+             return p;
+         }(),
+            "OnHandStart"},
+        {[] {
+             Packet p(Command::Deal);
+             p.SetByte(8, 8);
+             return p;
+         }(),
+            "OnBottomCards"},
+        {[] {
+             Packet p(Command::Deal);
+             p.SetByte(8, 33);
+             return p;
+         }(),
+            "OnShownHand"},
         {Packet(Command::Bidding), "OnBidding"},
         {Packet(Command::ShowHand), "OnShowHandChoice"},
         {Packet(Command::Play), "OnPlay"},
@@ -303,7 +318,7 @@ TEST_F(TableFixture, GameCommandsReachTheirHandlers)
         Deliver(packet);
         want.push_back(handler);
     }
-    Deliver(Packet(static_cast<Command>(77)));  // unknown: nothing
+    Deliver(Packet(static_cast<Command>(77))); // unknown: nothing
     EXPECT_EQ(game.calls, want);
 }
 
@@ -316,8 +331,13 @@ TEST_F(TableFixture, MalformedPacketsTakeTheFailurePath)
     } cases[] = {
         {"a seat byte without a bit", [] { return SeatPacket({.seatBit = 0, .account = "x"}); }, [] {}},
         {"a seat byte with two bits", [] { return SeatPacket({.seatBit = 3, .account = "x"}); }, [] {}},
-        {"a game handler that finds a count out of range", [] { Packet p(Command::Deal); p.SetByte(8, 99); return p; },
-         [] {}},
+        {"a game handler that finds a count out of range",
+            [] {
+                Packet p(Command::Deal);
+                p.SetByte(8, 99);
+                return p;
+            },
+            [] {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,5 +351,5 @@ TEST_F(TableFixture, MalformedPacketsTakeTheFailurePath)
     }
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

@@ -25,7 +25,7 @@ void ExpectLeftCleanly(SessionHarness& h)
     EXPECT_EQ(h.platform.hall.PostedCodes(), std::vector<std::uint32_t>{hall::kIdle});
 }
 
-struct ConnectWaitFixture : SessionFixture {};
+struct ConnectWaitFixture : SessionFixture { };
 
 TEST_F(ConnectWaitFixture, LeavingDuringTheDirectConnectWaitEndsTheWait)
 {
@@ -34,7 +34,7 @@ TEST_F(ConnectWaitFixture, LeavingDuringTheDirectConnectWaitEndsTheWait)
         SessionHarness h;
         h.platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Silence);
         h.Start();
-        h.platform.hall.SendToTable(leave, 500);  // while the connect task waits for the socket
+        h.platform.hall.SendToTable(leave, 500); // while the connect task waits for the socket
         h.RunFor(600);
         // The wait ended with the reset: no 771, no login.
         EXPECT_LT(h.platform.NowMs(), 1000);
@@ -93,14 +93,14 @@ TEST_F(ConnectWaitFixture, LeavingDuringAReconnectAttempt)
 TEST_F(ConnectWaitFixture, ConnectAgainDuringTheConnectWaitSendsOneLogin)
 {
     platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Accept, 2000);
-    platform.hall.SendToTable(hall::kConnectAgain, 300);  // while the connect task waits
+    platform.hall.SendToTable(hall::kConnectAgain, 300); // while the connect task waits
     Start();
     RunFor(5000);
     EXPECT_EQ(platform.peer.Connects(), 2);
     EXPECT_EQ(SentCommands(), std::vector<int>{18});
     EXPECT_TRUE(state.AwaitingLogin);
     EXPECT_EQ(platform.hall.PostedCodes(),
-              (std::vector<std::uint32_t>{hall::kConnecting, hall::kConnecting, hall::kConnected}));
+        (std::vector<std::uint32_t>{hall::kConnecting, hall::kConnecting, hall::kConnected}));
 }
 
 struct SeatFixture : SessionFixture {
@@ -173,5 +173,5 @@ TEST(WriteProfile, NumbersOutOfRangeAreClampedByADefinedRule)
     }
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

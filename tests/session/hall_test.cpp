@@ -46,7 +46,7 @@ TEST_F(HallFixture, BusyQuestionsAreAnswered)
         platform.hall.ClearReceived();
         FromHall(c.code);
         EXPECT_EQ(platform.hall.PostedCodes(), std::vector<std::uint32_t>{c.answer});
-        EXPECT_TRUE(platform.peer.IsConnected());  // nothing else changes
+        EXPECT_TRUE(platform.peer.IsConnected()); // nothing else changes
         EXPECT_TRUE(platform.peer.Writes().empty());
     }
 }
@@ -54,7 +54,7 @@ TEST_F(HallFixture, BusyQuestionsAreAnswered)
 TEST_F(HallFixture, LeavingSendsOneLeavePacketBeforeTheSocketCloses)
 {
     std::vector<std::string> order;
-    platform.peer.SetHandlers({});  // keep writes only; the state is watched below
+    platform.peer.SetHandlers({}); // keep writes only; the state is watched below
     FromHall(hall::kLeaveUnlessBusy);
     ASSERT_EQ(Sent().size(), 1u);
     const Packet leave = Sent()[0];
@@ -149,7 +149,7 @@ TEST_F(HallFixture, ReconnectDriverTimingAndGivingUp)
     Ticks(2);
     platform.peer.SetConnectAnswer(test::ScriptedPeer::ConnectAnswer::Refuse);
     platform.peer.CloseFromPeer();
-    Ticks(2);  // the watchdog notices
+    Ticks(2); // the watchdog notices
     const auto lost = platform.NowMs();
     const int connectsAtLoss = platform.peer.Connects();
 
@@ -184,7 +184,7 @@ TEST_F(HallFixture, ReconnectSucceedsWithCommand28AndTheServersAnswer)
     Ticks(2);
     session.TimerKeepAlive().SetEnabled(false);
     platform.peer.ClearWrites();
-    RunFor(3001);  // first attempt; the pump's connect task writes the stored packet
+    RunFor(3001); // first attempt; the pump's connect task writes the stored packet
     Ticks(4);
     ASSERT_EQ(SentCommands(), std::vector<int>{28});
     EXPECT_EQ(Sent()[0].Token(), 0x0A0B);
@@ -195,7 +195,7 @@ TEST_F(HallFixture, ReconnectSucceedsWithCommand28AndTheServersAnswer)
     Ticks(2);
     EXPECT_TRUE(state.SessionActive);
     session.TimerKeepAlive().SetEnabled(false);
-    RunFor(3000);  // the driver's next tick finds the link up and stops
+    RunFor(3000); // the driver's next tick finds the link up and stops
     EXPECT_EQ(platform.peer.Connects(), 2);
 
     // A later hall request to connect sends the same stored packet.
@@ -242,7 +242,7 @@ TEST_F(HallFixture, ExitDialogShowsTheWarningOnlyForAPlayerInAHand)
 TEST_F(HallFixture, LeavingThroughTheExitDialog)
 {
     state.HandInProgress = true;
-    main.form.CloseRequested();  // the window's close button opens the dialog
+    main.form.CloseRequested(); // the window's close button opens the dialog
     ASSERT_TRUE(exitDialog.form.Visible());
     const int x = exitDialog.cmdLeave.Left() + 5;
     const int y = exitDialog.cmdLeave.Top() + 5;
@@ -277,8 +277,8 @@ TEST_F(HallFixture, NoticeDialogButtons)
     EXPECT_FALSE(notice.form.Visible());
     EXPECT_FALSE(platform.peer.IsConnected());
     EXPECT_EQ(main.form.GetWindowState(), ui::WindowState::Minimized);
-    EXPECT_EQ(game.Count("ResetTable"), 2);  // the login answer's and this one
+    EXPECT_EQ(game.Count("ResetTable"), 2); // the login answer's and this one
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

@@ -265,7 +265,7 @@ TEST_F(IniFileTest, LineEndsOfEveryKind)
     const struct {
         const char* name;
         std::string file;
-        std::string want;  // value of k in [s]
+        std::string want; // value of k in [s]
     } reads[] = {
         {"CR alone", "[s]\rk=v\rx=1\r", "v"},
         {"mixed CR, LF and CRLF", "[a]\nz=1\r[s]\r\nk=v\n", "v"},
@@ -281,7 +281,7 @@ TEST_F(IniFileTest, LineEndsOfEveryKind)
     const struct {
         const char* name;
         std::string file;
-        std::string want;  // the file after writing n=1 into [s]
+        std::string want; // the file after writing n=1 into [s]
     } writes[] = {
         {"after a last line ending in a bare CR", "[s]\r\nk=v\r", "[s]\r\nk=v\rn=1\r\n"},
         {"a CR-only file stays CR-only", "[s]\rk=v\r", "[s]\rk=v\rn=1\r"},

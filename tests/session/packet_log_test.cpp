@@ -45,5 +45,5 @@ TEST(PacketLog, LinesListEveryByteAndNeverTheLoginKey)
     std::filesystem::remove(path);
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session

@@ -39,7 +39,7 @@ struct PacedFixture : SessionFixture {
 
 TEST_F(PacedFixture, ThreePacketsInOneReadGoOutOnThreeConsecutiveTicks)
 {
-    Receive(Numbered(Command::Deal, 25));  // nothing: just to check the receive counter restarts
+    Receive(Numbered(Command::Deal, 25)); // nothing: just to check the receive counter restarts
     platform.peer.Send(BytesOf({Numbered(Command::Deal, 25), Numbered(Command::Deal, 25)}));
     Ticks(6);
     EXPECT_EQ(dispatchTicks, (std::vector<int>{2, 3, 4}));
@@ -63,7 +63,8 @@ TEST_F(PacedFixture, ASteadyStreamHoldsDispatchBackUntilTheLinePauses)
     for (int i = 0; i < 17; ++i) {
         const std::size_t from = static_cast<std::size_t>(i) * 16;
         const std::size_t to = std::min<std::size_t>(from + 16, wire::kPacketSize);
-        platform.peer.Send(Bytes(deal.Bytes().begin() + from, deal.Bytes().begin() + to), i * timing::kPumpIntervalMs + 10);
+        platform.peer.Send(
+            Bytes(deal.Bytes().begin() + from, deal.Bytes().begin() + to), i * timing::kPumpIntervalMs + 10);
     }
     Ticks(17);
     EXPECT_TRUE(dispatchTicks.empty());
@@ -86,7 +87,7 @@ TEST_F(SessionFixture, QueuedPacketsLeaveOnePerTickInOrder)
     EXPECT_EQ(Sent()[0].Byte(wire::offset::kSubCode), 10);
     EXPECT_EQ(Sent()[1].Byte(wire::offset::kSubCode), 20);
     EXPECT_EQ(Sent()[1].Token(), 0xBEEF);
-    EXPECT_EQ(platform.peer.Writes().size(), 2u);  // one write per packet
+    EXPECT_EQ(platform.peer.Writes().size(), 2u); // one write per packet
 }
 
 TEST_F(SessionFixture, APacketTakenWhileDisconnectedIsLost)
@@ -116,7 +117,7 @@ TEST_F(SessionFixture, ChatTextIsPackedAsGbkAndCutAt100Characters)
     const struct {
         const char* name;
         std::string text;
-        std::size_t end;  // first offset after the text
+        std::size_t end; // first offset after the text
     } cases[] = {
         {"100 letters", std::string(100, 'a'), 116},
         {"101 letters are cut", std::string(101, 'a'), 116},
@@ -128,7 +129,7 @@ TEST_F(SessionFixture, ChatTextIsPackedAsGbkAndCutAt100Characters)
         state.OutgoingChatText = c.text;
         Packet chat(Command::Chat);
         chat.SetByte(wire::offset::kSeat, 2);
-        chat.MutableBytes()[200] = 0x77;  // garbage after the text is cleared
+        chat.MutableBytes()[200] = 0x77; // garbage after the text is cleared
         session.SendPacket(chat);
         EXPECT_TRUE(state.OutgoingChatText.empty());
         const Packet queued = session.SendRing.TakePacket();
@@ -166,7 +167,7 @@ TEST_F(SessionFixture, KeepAliveEveryFiveSecondsFromTheLoginAnswer)
     Ticks(2);
     RunFor(10000);
     EXPECT_EQ(SentCommands(), (std::vector<int>{24, 24}));
-    session.TimerKeepAlive().SetEnabled(false);  // a hand starts
+    session.TimerKeepAlive().SetEnabled(false); // a hand starts
     RunFor(10000);
     EXPECT_EQ(Sent().size(), 2u);
 }
@@ -187,11 +188,12 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
         Ticks(20);
         shown.push_back(main.Number.Caption() + (main.Number.ForeColour() == 255 ? "r" : "g"));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"14g", "13g", "12g", "11g", "10g", "9g", "8g", "7g", "6g", "5r", "4r",
-                                               "3r", "2r", "1r", "0r"}));
+    EXPECT_EQ(shown,
+        (std::vector<std::string>{
+            "14g", "13g", "12g", "11g", "10g", "9g", "8g", "7g", "6g", "5r", "4r", "3r", "2r", "1r", "0r"}));
     EXPECT_TRUE(Sent().empty());
     Ticks(20);
-    EXPECT_EQ(SentCommands(), (std::vector<int>{}));  // queued, leaves on the next tick
+    EXPECT_EQ(SentCommands(), (std::vector<int>{})); // queued, leaves on the next tick
     Ticks(1);
     ASSERT_EQ(SentCommands(), (std::vector<int>{3}));
     EXPECT_EQ(Sent()[0].Byte(wire::offset::kSubCode), 0);
@@ -256,7 +258,7 @@ TEST_F(SessionFixture, PlayCountdownWarnsEverySecondBelowSix)
     state.clock.Countdown = 8;
     state.clock.SetOn(state::CountdownKind::Play, true);
     Ticks(20 * 8);
-    EXPECT_EQ(game.Count("PlayCountdownWarning"), 6);  // at 5, 4, 3, 2, 1, 0
+    EXPECT_EQ(game.Count("PlayCountdownWarning"), 6); // at 5, 4, 3, 2, 1, 0
 }
 
 TEST_F(SessionFixture, CountdownsRunOnlyWhileTheSessionIsActive)
@@ -311,14 +313,14 @@ TEST_F(SessionFixture, LongSilenceInAHandCountsAsALostLink)
     Connect();
     state.HandInProgress = true;
     session.pump.SilenceCount = 4990;
-    Ticks(17);  // receive task every second tick: 4998
+    Ticks(17); // receive task every second tick: 4998
     EXPECT_EQ(session.pump.SilenceCount, 4998);
     Receive(Numbered(Command::Play, 0));
     Ticks(2);
     EXPECT_EQ(session.pump.SilenceCount, 0);
     session.pump.SilenceCount = 4999;
     Ticks(2);
-    EXPECT_EQ(Lines(0), (std::vector<std::string>{}));  // the reset clears the line again
+    EXPECT_EQ(Lines(0), (std::vector<std::string>{})); // the reset clears the line again
     EXPECT_FALSE(state.HandInProgress);
     EXPECT_EQ(main.form.GetWindowState(), ui::WindowState::Minimized);
     EXPECT_FALSE(platform.peer.IsConnected());
@@ -353,5 +355,5 @@ TEST_F(SessionFixture, ChatButtonBlinksEightTimes)
     EXPECT_FALSE(session.pump.BlinkOn);
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

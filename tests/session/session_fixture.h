@@ -23,12 +23,12 @@
 namespace qfpy::session::testing {
 
 using platform::Bytes;
+using state::PlayerProfile;
+using state::WriteProfile;
 using test::MessageBoxShown;
 using test::VirtualPlatform;
 using wire::Command;
 using wire::Packet;
-using state::PlayerProfile;
-using state::WriteProfile;
 
 // The game above the session, recording what it is asked to do. Pictures still go to the
 // client's own picture tables, so the windows show what they would.
@@ -85,8 +85,8 @@ struct RecordingGame : GameCommands, CountdownActions, SessionSounds, TableDrawi
 // A launch line of 13 fields with the given replacements (field number -> text).
 inline std::string LaunchLine(std::initializer_list<std::pair<int, std::string>> replace = {})
 {
-    std::vector<std::string> fields = {"player01", "K3Y",  "10.0.0.5", "7000", "北京", "0",  "127.0.0.1",
-                                       "1080",     "",     "",         "0",    "",     ""};
+    std::vector<std::string> fields
+        = {"player01", "K3Y", "10.0.0.5", "7000", "北京", "0", "127.0.0.1", "1080", "", "", "0", "", ""};
     for (const auto& [i, text] : replace)
         fields[static_cast<std::size_t>(i - 1)] = text;
     std::string line;
@@ -111,7 +111,7 @@ struct Seat {
     double coins = 1000;
     std::string avatar = "m1";
     bool ready = false;
-    std::uint8_t byte6 = 0;  // 0: the seat bit
+    std::uint8_t byte6 = 0; // 0: the seat bit
 };
 
 inline Packet SeatPacket(const Seat& seat)
@@ -164,8 +164,14 @@ struct SessionHarness {
             ended = e.exitCode;
         }
     }
-    void Start(const std::string& line = LaunchLine()) { Guard([&] { session.Startup(line); }); }
-    void RunFor(int ms) { Guard([&] { platform.Advance(ms); }); }
+    void Start(const std::string& line = LaunchLine())
+    {
+        Guard([&] { session.Startup(line); });
+    }
+    void RunFor(int ms)
+    {
+        Guard([&] { platform.Advance(ms); });
+    }
     void Ticks(int n) { RunFor(n * timing::kPumpIntervalMs); }
 
     // Started, connected, the login written (four ticks), optionally the login accepted.
@@ -201,6 +207,6 @@ struct SessionHarness {
     std::vector<std::string> Lines(int list) const { return main.Sysmsg[static_cast<std::size_t>(list)]->Items(); }
 };
 
-struct SessionFixture : ::testing::Test, SessionHarness {};
+struct SessionFixture : ::testing::Test, SessionHarness { };
 
-}  // namespace qfpy::session::testing
+} // namespace qfpy::session::testing

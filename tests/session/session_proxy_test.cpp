@@ -93,7 +93,7 @@ TEST_F(ProxySessionFixture, TheReconnectDriverGoesThroughTheProxyAgain)
     platform.peer.CloseFromPeer();
     Ticks(2);
     platform.peer.ClearWrites();
-    RunFor(3001);  // the first attempt
+    RunFor(3001); // the first attempt
     EXPECT_EQ(platform.peer.Host(), "127.0.0.1");
     EXPECT_EQ(platform.peer.Port(), 1080);
     CompleteHandshake();
@@ -123,5 +123,5 @@ TEST_F(ProxySessionFixture, TheHallsConnectAgainGoesThroughTheProxyAgain)
     EXPECT_EQ(platform.hall.PostedCodes(), std::vector<std::uint32_t>{hall::kConnected});
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

@@ -17,7 +17,8 @@ TEST_F(SessionFixture, StartsConnectsAndSendsTheLoginOnTheFourthTick)
     EXPECT_EQ(Lines(0), (std::vector<std::string>{"正在连接服务器..."}));
     EXPECT_TRUE(main.form.Visible());
     EXPECT_FALSE(state.SpectatorMode);
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"StartSound", "LoadImageResources", "LayoutTablePanels", "LayoutTableCards"}));
+    EXPECT_EQ(game.calls,
+        (std::vector<std::string>{"StartSound", "LoadImageResources", "LayoutTablePanels", "LayoutTableCards"}));
 
     Ticks(3);
     EXPECT_TRUE(platform.peer.Writes().empty());
@@ -39,7 +40,7 @@ TEST_F(SessionFixture, RefusalsAtStartup)
         const char* name;
         bool anotherInstance;
         std::string line;
-        std::vector<MessageBoxShown> boxes;  // text and title
+        std::vector<MessageBoxShown> boxes; // text and title
         bool hallRestored;
     } cases[] = {
         {"second copy", true, LaunchLine(), {{"青枫牌苑已经运行！", "警告"}}, true},
@@ -167,5 +168,5 @@ TEST_F(SessionFixture, ActivatingTheWindowFocusesTheChatBox)
     EXPECT_EQ(main.form.Focus(), &main.Chat);
 }
 
-}  // namespace
-}  // namespace qfpy::session::testing
+} // namespace
+} // namespace qfpy::session::testing

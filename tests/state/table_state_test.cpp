@@ -16,7 +16,7 @@ TEST(PlayerRecord, TheHandIsTheHeldSlotsWhateverTheCount)
     PlayerRecord record;
     const auto cards = CardsFrom("3D 2H BJ AS 3S KH");
     std::copy(cards.begin(), cards.end(), record.cards.begin());
-    record.count = 5;  // KH past the count: a stale slot
+    record.count = 5; // KH past the count: a stale slot
     rules::SortHand(record.Hand());
     EXPECT_EQ(CardsText(record.Hand()), "BJ 2H AS 3S 3D");
     EXPECT_EQ(record.cards[5], cards[5]);
@@ -51,7 +51,8 @@ TEST(TurnClock, StepsOnceEveryTwentyTicksAndExpiresAfterZero)
     int expiredAtTick = 0;
     for (int tick = 1; tick <= 20 * 17 && expiredAtTick == 0; ++tick) {
         clock.Tick();
-        for (CountdownKind kind : {CountdownKind::Bid, CountdownKind::ShowChoice, CountdownKind::Play, CountdownKind::Ready}) {
+        for (CountdownKind kind :
+            {CountdownKind::Bid, CountdownKind::ShowChoice, CountdownKind::Play, CountdownKind::Ready}) {
             const CountdownStep step = clock.Step(kind, true);
             if (kind != CountdownKind::Play) {
                 EXPECT_EQ(step, CountdownStep::NotDue);
@@ -76,5 +77,5 @@ TEST(TurnClock, StepsOnceEveryTwentyTicksAndExpiresAfterZero)
     EXPECT_EQ(idle.Countdown, 3);
 }
 
-}  // namespace
-}  // namespace qfpy::state
+} // namespace
+} // namespace qfpy::state

@@ -190,15 +190,27 @@ SoundStatus RecordingSound::Record(std::string call)
     return m_failing ? SoundStatus::Failed : SoundStatus::Ok;
 }
 
-SoundStatus RecordingSound::Open() { return Record("open"); }
+SoundStatus RecordingSound::Open()
+{
+    return Record("open");
+}
 SoundStatus RecordingSound::LoadWav(const std::string& path)
 {
     const SoundStatus status = Record("load " + path);
     return m_unloadable.contains(path) ? SoundStatus::Failed : status;
 }
-SoundStatus RecordingSound::Play(bool looped) { return Record(looped ? "loop" : "play"); }
-SoundStatus RecordingSound::Stop() { return Record("stop"); }
-SoundStatus RecordingSound::Rewind() { return Record("rewind"); }
+SoundStatus RecordingSound::Play(bool looped)
+{
+    return Record(looped ? "loop" : "play");
+}
+SoundStatus RecordingSound::Stop()
+{
+    return Record("stop");
+}
+SoundStatus RecordingSound::Rewind()
+{
+    return Record("rewind");
+}
 SoundStatus RecordingSound::SetAttenuation(int hundredthsOfDb)
 {
     return Record("volume " + std::to_string(hundredthsOfDb));
@@ -270,29 +282,29 @@ void VirtualPlatform::ScheduleTimer(VirtualTimer& timer)
 {
     UnscheduleTimer(timer.m_id);
     if (timer.m_interval <= 0)
-        return;  // an interval of 0 never fires
+        return; // an interval of 0 never fires
     const std::uint64_t id = timer.m_id;
     m_events.push_back({m_now + timer.m_interval, m_nextSequence++, id, [this, id] {
-        auto it = m_timers.find(id);
-        if (it == m_timers.end() || !it->second->m_enabled)
-            return;
-        VirtualTimer& t = *it->second;
-        ++t.m_ticks;
-        ScheduleTimer(t);
-        t.m_running = true;
-        struct Done {
-            std::map<std::uint64_t, VirtualTimer*>& timers;
-            std::uint64_t id;
-            ~Done()
-            {
-                // The handler may have destroyed its own timer.
-                if (auto found = timers.find(id); found != timers.end())
-                    found->second->m_running = false;
-            }
-        } done{m_timers, id};
-        if (t.m_onTick)
-            t.m_onTick();
-    }});
+                            auto it = m_timers.find(id);
+                            if (it == m_timers.end() || !it->second->m_enabled)
+                                return;
+                            VirtualTimer& t = *it->second;
+                            ++t.m_ticks;
+                            ScheduleTimer(t);
+                            t.m_running = true;
+                            struct Done {
+                                std::map<std::uint64_t, VirtualTimer*>& timers;
+                                std::uint64_t id;
+                                ~Done()
+                                {
+                                    // The handler may have destroyed its own timer.
+                                    if (auto found = timers.find(id); found != timers.end())
+                                        found->second->m_running = false;
+                                }
+                            } done{m_timers, id};
+                            if (t.m_onTick)
+                                t.m_onTick();
+                        }});
 }
 
 void VirtualPlatform::UnscheduleTimer(std::uint64_t timerId)
@@ -314,10 +326,9 @@ bool VirtualPlatform::RunNextDue(std::int64_t end)
         if (it->timerId != 0) {
             auto timer = m_timers.find(it->timerId);
             if (timer != m_timers.end() && timer->second->m_running)
-                continue;  // a running handler is never re-entered by its own timer
+                continue; // a running handler is never re-entered by its own timer
         }
-        if (best == m_events.end() || it->due < best->due ||
-            (it->due == best->due && it->sequence < best->sequence))
+        if (best == m_events.end() || it->due < best->due || (it->due == best->due && it->sequence < best->sequence))
             best = it;
     }
     if (best == m_events.end())
@@ -331,8 +342,7 @@ bool VirtualPlatform::RunNextDue(std::int64_t end)
 
 void VirtualPlatform::RunUntil(std::int64_t end)
 {
-    while (RunNextDue(end)) {
-    }
+    while (RunNextDue(end)) { }
     m_now = std::max(m_now, end);
 }
 
@@ -378,4 +388,4 @@ void VirtualPlatform::EndProcess(int exitCode)
     throw platform::ProcessEnded{exitCode};
 }
 
-}  // namespace qfpy::test
+} // namespace qfpy::test

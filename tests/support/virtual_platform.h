@@ -29,7 +29,11 @@ class VirtualPlatform;
 
 class VirtualTimer final : public platform::Timer {
 public:
-    VirtualTimer(VirtualPlatform& platform, std::uint64_t id) : m_platform(platform), m_id(id) {}
+    VirtualTimer(VirtualPlatform& platform, std::uint64_t id)
+        : m_platform(platform)
+        , m_id(id)
+    {
+    }
     ~VirtualTimer() override;
 
     void SetInterval(int ms) override;
@@ -57,7 +61,10 @@ class ScriptedPeer final : public platform::TcpLink {
 public:
     enum class ConnectAnswer { Accept, Refuse, Silence };
 
-    explicit ScriptedPeer(VirtualPlatform& platform) : m_platform(platform) {}
+    explicit ScriptedPeer(VirtualPlatform& platform)
+        : m_platform(platform)
+    {
+    }
 
     // TcpLink
     void SetHandlers(Handlers handlers) override { m_handlers = std::move(handlers); }
@@ -96,7 +103,7 @@ private:
     platform::LinkState m_state = platform::LinkState::Closed;
     ConnectAnswer m_answer = ConnectAnswer::Accept;
     int m_answerAfterMs = 0;
-    std::uint64_t m_generation = 0;  // bumps on every connect and close: stale events are dropped
+    std::uint64_t m_generation = 0; // bumps on every connect and close: stale events are dropped
     bool m_delivering = false;
     Bytes m_pending;
     std::vector<Bytes> m_writes;
@@ -109,7 +116,10 @@ private:
 // The hall program, played by the test.
 class FakeHall final : public platform::HallLink {
 public:
-    explicit FakeHall(VirtualPlatform& platform) : m_platform(platform) {}
+    explicit FakeHall(VirtualPlatform& platform)
+        : m_platform(platform)
+    {
+    }
 
     void SetHallTitle(const std::string& title) override { m_title = title; }
     bool Exists() override { return m_present; }
@@ -181,7 +191,10 @@ private:
 
 class FakeWebPage final : public platform::WebPage {
 public:
-    explicit FakeWebPage(VirtualPlatform& platform) : m_platform(platform) {}
+    explicit FakeWebPage(VirtualPlatform& platform)
+        : m_platform(platform)
+    {
+    }
 
     void Navigate(const std::string& url, Handlers handlers) override;
 
@@ -257,7 +270,7 @@ private:
     struct Event {
         std::int64_t due = 0;
         std::uint64_t sequence = 0;
-        std::uint64_t timerId = 0;  // 0: a one-off event
+        std::uint64_t timerId = 0; // 0: a one-off event
         std::function<void()> run;
     };
 
@@ -274,7 +287,7 @@ private:
     std::vector<std::pair<std::int64_t, int>> m_frozenWaits;
     std::vector<MessageBoxShown> m_messageBoxes;
     std::optional<int> m_exitCode;
-    std::string m_ownFolder;  // removed on destruction even if a test points programFolder elsewhere
+    std::string m_ownFolder; // removed on destruction even if a test points programFolder elsewhere
 };
 
-}  // namespace qfpy::test
+} // namespace qfpy::test

@@ -33,11 +33,13 @@ TEST(Gbk, ConvertsBothWays)
 
 TEST(Gbk, DefinedAnswersForWhatCannotBeConverted)
 {
-    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), (Bytes{'a', '?', 'b'}));  // an emoji has no GBK code
-    EXPECT_EQ(Utf8ToGbk("\xFF\xC3"), (Bytes{'?', '?'}));                    // malformed UTF-8
-    EXPECT_EQ(GbkToUtf8(Bytes{'x', 0xD6}), "x?");                           // lead byte cut off
-    EXPECT_EQ(GbkToUtf8(Bytes{0xA1, 0x7F, 'y'}), "?\x7Fy");                  // no trail byte: lead alone
-    EXPECT_EQ(GbkToUtf8(Bytes{0xD6, '=', ']'}), "?=]");                     // ASCII after a stray lead
+    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                        "b"),
+        (Bytes{'a', '?', 'b'})); // an emoji has no GBK code
+    EXPECT_EQ(Utf8ToGbk("\xFF\xC3"), (Bytes{'?', '?'})); // malformed UTF-8
+    EXPECT_EQ(GbkToUtf8(Bytes{'x', 0xD6}), "x?"); // lead byte cut off
+    EXPECT_EQ(GbkToUtf8(Bytes{0xA1, 0x7F, 'y'}), "?\x7Fy"); // no trail byte: lead alone
+    EXPECT_EQ(GbkToUtf8(Bytes{0xD6, '=', ']'}), "?=]"); // ASCII after a stray lead
     EXPECT_TRUE(IsSingleByteText("player_01"));
     EXPECT_FALSE(IsSingleByteText("玩家"));
 }
@@ -45,8 +47,12 @@ TEST(Gbk, DefinedAnswersForWhatCannotBeConverted)
 // Code page 936 as Windows reads it: 0x80 alone is the euro sign and 0xFF alone U+F8F5.
 TEST(Gbk, SingleHighBytesOfCodePage936)
 {
-    EXPECT_EQ(GbkToUtf8(Bytes{0x80, 'A'}), "\u20AC" "A");
-    EXPECT_EQ(Utf8ToGbk("\u20AC" "A"), (Bytes{0x80, 'A'}));
+    EXPECT_EQ(GbkToUtf8(Bytes{0x80, 'A'}),
+        "\u20AC"
+        "A");
+    EXPECT_EQ(Utf8ToGbk("\u20AC"
+                        "A"),
+        (Bytes{0x80, 'A'}));
     EXPECT_EQ(GbkToUtf8(Bytes{0x80, '='}), "\u20AC=");
     EXPECT_EQ(GbkToUtf8(Bytes{0xFF}), "\uF8F5");
     EXPECT_EQ(Utf8ToGbk("\uF8F5"), Bytes{0xFF});
@@ -73,7 +79,7 @@ TEST(Gbk, EveryPairRoundTrips)
 TEST(Utf8, CharactersAndPrefixes)
 {
     EXPECT_EQ(Utf8Length("a青枫"), 3u);
-    EXPECT_EQ(Utf8Length("a\xFF\xE9\x9D"), 4u);  // each byte of malformed text is a character
+    EXPECT_EQ(Utf8Length("a\xFF\xE9\x9D"), 4u); // each byte of malformed text is a character
     EXPECT_EQ(Utf8Prefix("青枫牌苑", 2), "青枫");
     EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
     EXPECT_EQ(Utf8Prefix("\xFF\xFFx", 2), "\xFF\xFF");
@@ -122,5 +128,5 @@ TEST(Packet, FieldsOutsideThePacketAreRefused)
     EXPECT_NO_THROW(p.ReadUInt32(268));
 }
 
-}  // namespace
-}  // namespace qfpy::wire
+} // namespace
+} // namespace qfpy::wire

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 {
     // Painting and fonts only: no display is needed, and no runtime folder of the user's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;  // mode 0700, removed at the end
+    QTemporaryDir runtime; // mode 0700, removed at the end
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QGuiApplication app(argc, argv);

@@ -78,7 +78,7 @@ QtSoundDevice::QtSoundDevice(QObject* parent)
 QtSoundDevice::~QtSoundDevice()
 {
     HaltSink();
-    m_sink.reset();  // before m_source, which it reads from
+    m_sink.reset(); // before m_source, which it reads from
 }
 
 SoundStatus QtSoundDevice::Open()

@@ -30,13 +30,13 @@ QString ToQString(const std::string& utf8)
 
 QImage ToQImage(const ui::Bitmap& bitmap)
 {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.argb.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
+    if (bitmap.width <= 0 || bitmap.height <= 0
+        || bitmap.argb.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
         return {};
     QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
     for (int y = 0; y < bitmap.height; ++y)
         std::copy_n(bitmap.argb.data() + static_cast<std::size_t>(y) * bitmap.width, bitmap.width,
-                    reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+            reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
     return image;
 }
 
@@ -71,37 +71,52 @@ QRegion ShapeRegion(const QImage& picture, QRgb key)
     return region;
 }
 
-}  // namespace
+} // namespace
 
 ui::Key KeyFromQt(int qtKey)
 {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return static_cast<ui::Key>(static_cast<int>(ui::Key::F1) + (qtKey - Qt::Key_F1));
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return static_cast<ui::Key>(qtKey);  // Qt uses the ASCII codes for these
+        return static_cast<ui::Key>(qtKey); // Qt uses the ASCII codes for these
     switch (qtKey) {
-    case Qt::Key_Backspace: return ui::Key::Backspace;
-    case Qt::Key_Tab: return ui::Key::Tab;
+    case Qt::Key_Backspace:
+        return ui::Key::Backspace;
+    case Qt::Key_Tab:
+        return ui::Key::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return ui::Key::Enter;
-    case Qt::Key_Escape: return ui::Key::Escape;
-    case Qt::Key_Space: return ui::Key::Space;
-    case Qt::Key_Left: return ui::Key::Left;
-    case Qt::Key_Up: return ui::Key::Up;
-    case Qt::Key_Right: return ui::Key::Right;
-    case Qt::Key_Down: return ui::Key::Down;
-    case Qt::Key_Delete: return ui::Key::Delete;
-    default: return ui::Key::None;
+    case Qt::Key_Enter:
+        return ui::Key::Enter;
+    case Qt::Key_Escape:
+        return ui::Key::Escape;
+    case Qt::Key_Space:
+        return ui::Key::Space;
+    case Qt::Key_Left:
+        return ui::Key::Left;
+    case Qt::Key_Up:
+        return ui::Key::Up;
+    case Qt::Key_Right:
+        return ui::Key::Right;
+    case Qt::Key_Down:
+        return ui::Key::Down;
+    case Qt::Key_Delete:
+        return ui::Key::Delete;
+    default:
+        return ui::Key::None;
     }
 }
 
 ui::MouseButton ButtonFromQt(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton: return ui::MouseButton::Left;
-    case Qt::RightButton: return ui::MouseButton::Right;
-    case Qt::MiddleButton: return ui::MouseButton::Middle;
-    default: return ui::MouseButton::None;
+    case Qt::LeftButton:
+        return ui::MouseButton::Left;
+    case Qt::RightButton:
+        return ui::MouseButton::Right;
+    case Qt::MiddleButton:
+        return ui::MouseButton::Middle;
+    default:
+        return ui::MouseButton::None;
     }
 }
 
@@ -130,7 +145,10 @@ static ui::KeyEvent KeyEventFromQt(const QKeyEvent* event)
 
 // --- FormWidget -----------------------------------------------------------------------------
 
-FormWidget::FormWidget(View& view, ui::Form& form) : QWidget(nullptr), m_view(view), m_form(form)
+FormWidget::FormWidget(View& view, ui::Form& form)
+    : QWidget(nullptr)
+    , m_view(view)
+    , m_form(form)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -148,7 +166,7 @@ void FormWidget::Sync()
         flags |= Qt::WindowStaysOnTopHint;
     if (windowFlags() != flags) {
         const bool wasVisible = isVisible();
-        setWindowFlags(flags);  // hides the window
+        setWindowFlags(flags); // hides the window
         if (wasVisible && m_form.Visible())
             show();
     }
@@ -216,8 +234,8 @@ void FormWidget::changeEvent(QEvent* event)
         return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_form.Activated();
-    } else if (event->type() == QEvent::WindowStateChange && isMinimized() &&
-               m_form.GetWindowState() != ui::WindowState::Minimized) {
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized()
+        && m_form.GetWindowState() != ui::WindowState::Minimized) {
         m_form.UserMinimized();
     }
 }
@@ -239,7 +257,9 @@ void FormWidget::closeEvent(QCloseEvent* event)
 // --- ControlWidget --------------------------------------------------------------------------
 
 ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
-    : QWidget(parent), m_view(view), m_control(control)
+    : QWidget(parent)
+    , m_view(view)
+    , m_control(control)
 {
     switch (control.Kind()) {
     case ui::ControlKind::ListBox:
@@ -310,7 +330,7 @@ void ControlWidget::Sync()
             const int w = metrics.horizontalAdvance(caption);
             const int h = metrics.height();
             m_syncing = false;
-            label.Move(label.Left(), label.Top(), w, h);  // reports back; the view is told again
+            label.Move(label.Left(), label.Top(), w, h); // reports back; the view is told again
             return;
         }
     }
@@ -328,7 +348,7 @@ void ControlWidget::SyncList()
     if (!same) {
         m_list->clear();
         for (const auto& item : items)
-            m_list->addItem(ToQString(item));  // items are plain text, never markup
+            m_list->addItem(ToQString(item)); // items are plain text, never markup
     }
     QFont font = m_list->font();
     font.setPointSize(list.FontSize());
@@ -378,10 +398,10 @@ bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         const ui::Key key = KeyFromQt(keyEvent->key());
-        const bool tableKey = key == ui::Key::Enter || key == ui::Key::Escape || key == ui::Key::Up ||
-                              key == ui::Key::Down || key == ui::Key::Tab ||
-                              (static_cast<int>(key) >= static_cast<int>(ui::Key::F1) &&
-                               static_cast<int>(key) <= static_cast<int>(ui::Key::F12));
+        const bool tableKey = key == ui::Key::Enter || key == ui::Key::Escape || key == ui::Key::Up
+            || key == ui::Key::Down || key == ui::Key::Tab
+            || (static_cast<int>(key) >= static_cast<int>(ui::Key::F1)
+                && static_cast<int>(key) <= static_cast<int>(ui::Key::F12));
         if (tableKey) {
             m_control.GetForm().KeyDown(KeyEventFromQt(keyEvent));
             return true;
@@ -413,9 +433,15 @@ void ControlWidget::PaintLabel(QPainter& painter)
     painter.setPen(ToQColor(label.ForeColour()));
     int flags = Qt::AlignTop | Qt::TextWordWrap;
     switch (label.Align()) {
-    case ui::Alignment::Left: flags |= Qt::AlignLeft; break;
-    case ui::Alignment::Right: flags |= Qt::AlignRight; break;
-    case ui::Alignment::Center: flags |= Qt::AlignHCenter; break;
+    case ui::Alignment::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case ui::Alignment::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case ui::Alignment::Center:
+        flags |= Qt::AlignHCenter;
+        break;
     }
     // drawText with a plain string never interprets markup.
     painter.drawText(rect(), flags, ToQString(label.Caption()));
@@ -452,7 +478,10 @@ void ControlWidget::paintEvent(QPaintEvent*)
 
 // --- View -----------------------------------------------------------------------------------
 
-View::View(const platform::ResourceStore* resources) : m_resources(resources) {}
+View::View(const platform::ResourceStore* resources)
+    : m_resources(resources)
+{
+}
 
 View::~View()
 {
@@ -584,4 +613,4 @@ void View::FocusChanged(ui::Form& form)
     target->setFocus(Qt::OtherFocusReason);
 }
 
-}  // namespace qfpy::qt
+} // namespace qfpy::qt

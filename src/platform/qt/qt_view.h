@@ -57,4 +57,4 @@ private:
     std::map<int, QPixmap> m_resourcePixmaps;
 };
 
-}  // namespace qfpy::qt
+} // namespace qfpy::qt

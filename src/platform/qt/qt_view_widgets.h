@@ -76,4 +76,4 @@ ui::Key KeyFromQt(int qtKey);
 ui::MouseButton ButtonFromQt(Qt::MouseButton button);
 ui::MouseButton ButtonsFromQt(Qt::MouseButtons buttons);
 
-}  // namespace qfpy::qt
+} // namespace qfpy::qt

@@ -11,7 +11,11 @@
 namespace qfpy::ui {
 
 Control::Control(Form& form, ControlKind kind, std::string name, int index, Control* container)
-    : m_form(form), m_kind(kind), m_name(std::move(name)), m_index(index), m_container(container)
+    : m_form(form)
+    , m_kind(kind)
+    , m_name(std::move(name))
+    , m_index(index)
+    , m_container(container)
 {
     if (container && (&container->GetForm() != &form || container->Kind() != ControlKind::PictureSurface))
         throw Error("a control's container must be a picture surface of its form");
@@ -301,4 +305,4 @@ void WebView::Navigate(std::string url)
     m_loader->Navigate(m_url, std::move(handlers));
 }
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

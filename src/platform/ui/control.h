@@ -291,4 +291,4 @@ public:
     }
 };
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

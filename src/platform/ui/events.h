@@ -34,10 +34,10 @@ enum class Key : int {
 
 struct KeyEvent {
     Key key = Key::None;
-    std::string text;  // UTF-8 text the key produced, if any
+    std::string text; // UTF-8 text the key produced, if any
     bool shift = false;
     bool control = false;
     bool alt = false;
 };
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

@@ -22,9 +22,12 @@ void Fire(const Control::MouseHandler& handler, const MouseEvent& event)
         handler(event);
 }
 
-}  // namespace
+} // namespace
 
-Form::Form(std::string name) : m_name(std::move(name)) {}
+Form::Form(std::string name)
+    : m_name(std::move(name))
+{
+}
 
 Form::~Form() = default;
 
@@ -276,4 +279,4 @@ void Form::CloseRequested()
         SetVisible(false);
 }
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

@@ -72,8 +72,7 @@ public:
     void SetTag(std::string tag) { m_tag = std::move(tag); }
 
     // Adds a control on the form, or inside `container` (a picture surface of this form).
-    template <class T>
-    T& Add(std::string name, Control* container = nullptr, int index = -1)
+    template <class T> T& Add(std::string name, Control* container = nullptr, int index = -1)
     {
         auto owned = std::make_unique<T>(*this, std::move(name), index, container);
         T& control = *owned;
@@ -82,8 +81,7 @@ public:
     }
 
     // A control array name(0) .. name(count - 1).
-    template <class T>
-    std::vector<T*> AddArray(const std::string& name, int count, Control* container = nullptr)
+    template <class T> std::vector<T*> AddArray(const std::string& name, int count, Control* container = nullptr)
     {
         std::vector<T*> controls;
         for (int i = 0; i < count; ++i)
@@ -163,4 +161,4 @@ private:
     Observer* m_observer = nullptr;
 };
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

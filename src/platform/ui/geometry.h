@@ -26,8 +26,7 @@ struct Rect {
 };
 
 // Stores `value` in `member`; true when that changed it (so the view must be told).
-template <class T>
-bool Assign(T& member, T value)
+template <class T> bool Assign(T& member, T value)
 {
     if (member == value)
         return false;
@@ -35,4 +34,4 @@ bool Assign(T& member, T value)
     return true;
 }
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

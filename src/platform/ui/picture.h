@@ -22,8 +22,9 @@ struct Bitmap {
 
     Bitmap() = default;
     Bitmap(int w, int h, std::uint32_t fill = 0)
-        : width(w < 0 ? 0 : w), height(h < 0 ? 0 : h),
-          argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
+        : width(w < 0 ? 0 : w)
+        , height(h < 0 ? 0 : h)
+        , argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
     {
     }
 };
@@ -61,4 +62,4 @@ private:
     std::shared_ptr<const Bitmap> m_bitmap;
 };
 
-}  // namespace qfpy::ui
+} // namespace qfpy::ui

@@ -65,4 +65,4 @@ inline QByteArray Frame(std::uint32_t msg, std::uint32_t param)
     return bytes;
 }
 
-}  // namespace qfpy::platform::testing
+} // namespace qfpy::platform::testing

@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir runtimeDir;  // created with mode 0700
+    QTemporaryDir runtimeDir; // created with mode 0700
     if (!runtimeDir.isValid())
         return 2;
     setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);

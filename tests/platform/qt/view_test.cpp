@@ -84,7 +84,7 @@ TEST_F(ViewFixture, OverlappingImagesRenderInStackingOrder)
 TEST_F(ViewFixture, ClickLandsOnTheTopmostVisibleEnabledControl)
 {
     QWidget* window = view.WidgetOf(form);
-    const QPoint overlap(10 + 50, 10 + 30);  // all three squares lie here
+    const QPoint overlap(10 + 50, 10 + 30); // all three squares lie here
     QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
     squares[2]->SetEnabled(false);
     QTest::mouseClick(window, Qt::LeftButton, {}, overlap);
@@ -145,7 +145,7 @@ TEST(View, NativeControlsReportBackIntoTheModel)
     listWidget->setCurrentRow(1);
     EXPECT_EQ(list.ListIndex(), 1);
     EXPECT_EQ(selections, 1);
-    list.SetListIndex(0);  // the model's own change is not reported back as the user's
+    list.SetListIndex(0); // the model's own change is not reported back as the user's
     EXPECT_EQ(listWidget->currentRow(), 0);
     EXPECT_EQ(selections, 1);
 
@@ -180,7 +180,7 @@ TEST(View, WindowEventsReachTheModel)
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(window->isVisible());
 
-    window->close();  // the model decides; the window stays
+    window->close(); // the model decides; the window stays
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(window->isVisible());
 
@@ -192,8 +192,8 @@ TEST(View, WindowEventsReachTheModel)
     EXPECT_FALSE(window->isVisible());
 }
 
-}  // namespace
-}  // namespace qfpy::qt
+} // namespace
+} // namespace qfpy::qt
 
 namespace qfpy::qt {
 namespace {
@@ -210,15 +210,13 @@ TEST(View, ShapeOpacityAndMouseEventsOfAForm)
     image.Move(20, 0, 20, 20);
     std::vector<std::string> events;
     image.onMouseMove = [&](const ui::MouseEvent& e) { events.push_back("move " + std::to_string(e.x)); };
-    image.onDoubleClick = [&](const ui::MouseEvent& e) {
-        events.push_back("double " + std::to_string(int(e.button)));
-    };
+    image.onDoubleClick = [&](const ui::MouseEvent& e) { events.push_back("double " + std::to_string(int(e.button))); };
     form.onKeyDown = [&](const ui::KeyEvent& k) { events.push_back("key " + std::to_string(int(k.key))); };
 
     View view;
     view.Attach(form);
     form.Move(0, 0, 40, 20);
-    form.SetShape(ui::Picture::FromBitmap(shape), 0xFF00FF);  // 0x00BBGGRR: magenta
+    form.SetShape(ui::Picture::FromBitmap(shape), 0xFF00FF); // 0x00BBGGRR: magenta
     form.SetOpacity(200);
     form.Show();
     QWidget* window = view.WidgetOf(form);
@@ -237,8 +235,8 @@ TEST(View, ShapeOpacityAndMouseEventsOfAForm)
     EXPECT_EQ(events.back(), "key 27");
 }
 
-}  // namespace
-}  // namespace qfpy::qt
+} // namespace
+} // namespace qfpy::qt
 
 namespace qfpy::qt {
 namespace {
@@ -249,7 +247,7 @@ TEST(View, PicturesByResourceIdComeFromTheStore)
     ui::Form form{"MainForm"};
     auto& image = form.Add<ui::ImageControl>("img");
     image.Move(0, 0, 30, 20);
-    image.SetStretch(true);  // the 3 x 2 picture fills the control
+    image.SetStretch(true); // the 3 x 2 picture fills the control
     image.SetPicture(ui::Picture::FromResource(9001));
     auto& missing = form.Add<ui::ImageControl>("none");
     missing.Move(40, 0, 10, 10);
@@ -259,10 +257,10 @@ TEST(View, PicturesByResourceIdComeFromTheStore)
     form.Move(0, 0, 60, 20);
     form.Show();
     const QImage shot = view.WidgetOf(form)->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255));  // column 1 of row 0
+    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255)); // column 1 of row 0
     EXPECT_FALSE(view.PixmapOf(ui::Picture::FromResource(9001)).isNull());
     EXPECT_TRUE(view.PixmapOf(ui::Picture::FromResource(9002)).isNull());
 }
 
-}  // namespace
-}  // namespace qfpy::qt
+} // namespace
+} // namespace qfpy::qt

@@ -10,7 +10,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include "platform/qt/wait_for.h"  // tests/platform/qt
+#include "platform/qt/wait_for.h" // tests/platform/qt
 
 namespace qfpy::session::testing {
 
@@ -68,4 +68,4 @@ private:
     QProcess m_process;
 };
 
-}  // namespace qfpy::session::testing
+} // namespace qfpy::session::testing

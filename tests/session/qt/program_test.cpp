@@ -52,8 +52,8 @@ TEST(ClientProgram, StartsFromTheHallsOrdinaryDirectLineLogsInAndLeaves)
     });
 
     // Empty proxy host and proxy port 0: what a hall passes for a direct connection.
-    const std::string line =
-        "tester01$K3Y-0123$127.0.0.1$" + std::to_string(server.serverPort()) + "$上海$0$$0$$$1$松风山居$qfpy$";
+    const std::string line
+        = "tester01$K3Y-0123$127.0.0.1$" + std::to_string(server.serverPort()) + "$上海$0$$0$$$1$松风山居$qfpy$";
     ClientProcess client(line);
 
     ASSERT_TRUE(WaitFor([&] { return received.size() >= static_cast<qsizetype>(wire::kPacketSize); }))
@@ -96,5 +96,5 @@ TEST(ClientProgram, StartsFromTheHallsOrdinaryDirectLineLogsInAndLeaves)
     EXPECT_EQ(static_cast<std::uint8_t>(received.at(3)), static_cast<std::uint8_t>(wire::Command::Login));
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session

@@ -32,9 +32,9 @@ namespace {
 
 using platform::LinkState;
 using testing::FreePort;
+using testing::kPatienceMs;
 using testing::ProxyProcess;
 using testing::WaitFor;
-using testing::kPatienceMs;
 
 constexpr char kMicrosocks[] = "/usr/bin/microsocks";
 constexpr char kDanted[] = "/usr/sbin/danted";

@@ -70,10 +70,10 @@ struct Table {
 };
 
 std::string Line(quint16 serverPort, int proxyType, quint16 proxyPort, const std::string& user = "",
-                 const std::string& password = "")
+    const std::string& password = "")
 {
-    return "player01$K3Y$127.0.0.1$" + std::to_string(serverPort) + "$北京$" + std::to_string(proxyType) +
-           "$127.0.0.1$" + std::to_string(proxyPort) + "$" + user + "$" + password + "$0$$$";
+    return "player01$K3Y$127.0.0.1$" + std::to_string(serverPort) + "$北京$" + std::to_string(proxyType) + "$127.0.0.1$"
+        + std::to_string(proxyPort) + "$" + user + "$" + password + "$0$$$";
 }
 
 // Logs in, checks the login bytes and the hall's codes, and answers the login.
@@ -100,7 +100,8 @@ TEST(SessionOverRealSockets, DirectLoginLeaveOnTheHallsRequest)
     table.session.Startup(Line(server.Port(), 0, 1080));
     LogIn(table, server, hall);
     // connecting, login sent, login accepted
-    EXPECT_EQ(hall.WaitForBytes(24), Frame(hall::kConnecting, 0) + Frame(hall::kConnected, 0) + Frame(hall::kConnected, 0));
+    EXPECT_EQ(
+        hall.WaitForBytes(24), Frame(hall::kConnecting, 0) + Frame(hall::kConnected, 0) + Frame(hall::kConnected, 0));
 
     wire::Packet seat(wire::Command::SeatAndProfile);
     seat.WriteText(16, 32, "我");
@@ -129,9 +130,8 @@ TEST(SessionOverRealSockets, LoginThroughAProxyWithUserAndPassword)
 {
     const quint16 proxyPort = FreePort();
     ProxyProcess proxy;
-    const std::string problem =
-        proxy.Start("/usr/bin/microsocks", {"-i", "127.0.0.1", "-p", QString::number(proxyPort), "-u", "table", "-P", "s3cret"},
-                    proxyPort);
+    const std::string problem = proxy.Start("/usr/bin/microsocks",
+        {"-i", "127.0.0.1", "-p", QString::number(proxyPort), "-u", "table", "-P", "s3cret"}, proxyPort);
     if (problem.find("could not start") == 0)
         GTEST_SKIP() << problem;
     ASSERT_TRUE(problem.empty()) << problem;
@@ -144,5 +144,5 @@ TEST(SessionOverRealSockets, LoginThroughAProxyWithUserAndPassword)
     EXPECT_EQ(table.main.Sysmsg[1]->Items(), std::vector<std::string>{"欢迎进入qfpy.local"});
 }
 
-}  // namespace
-}  // namespace qfpy::session
+} // namespace
+} // namespace qfpy::session
