@@ -12,6 +12,7 @@
 
 #include "keys/login_keys.h"
 #include "platform/qt/hall_socket_path.h"
+#include "platform/qt/wait_for.h" // tests/platform/qt
 #include "store/store.h"
 
 namespace {
@@ -21,15 +22,7 @@ const QString kSecret = QStringLiteral("hall-test-secret-0123456789");
 
 template <typename Condition> bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop step;
-        QTimer::singleShot(5, &step, &QEventLoop::quit);
-        step.exec();
-    }
-    return true;
+    return qfpy::platform::testing::WaitFor(done, timeoutMs);
 }
 
 QByteArray Frame(quint32 msg, quint32 param)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/login_keys.h"
+#include "platform/qt/wait_for.h" // tests/platform/qt
 #include "load/scripted_client.h"
 #include "net/game_server.h"
 #include "store/store.h"
@@ -24,17 +25,11 @@ namespace qfpy::server::testing {
 inline constexpr int kPatienceMs = 20000;
 inline const std::string kSecret = "test-secret-0123456789";
 
+// The event loop runs until `done()` holds; a loaded server may take longer than the client's
+// tests allow.
 template <typename Condition> bool WaitFor(Condition done, int timeoutMs = kPatienceMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop step;
-        QTimer::singleShot(2, &step, &QEventLoop::quit);
-        step.exec();
-    }
-    return true;
+    return platform::testing::WaitFor(done, timeoutMs);
 }
 
 // Runs the loop for a while: for checks that something does NOT arrive.

@@ -38,6 +38,26 @@ void VirtualTimer::SetEnabled(bool enabled)
         m_platform.UnscheduleTimer(m_id);
 }
 
+namespace {
+
+// Marks a handler as running until the scope ends, even when the handler throws (ProcessEnded).
+class DeliveringScope {
+public:
+    explicit DeliveringScope(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~DeliveringScope() { m_flag = false; }
+    DeliveringScope(const DeliveringScope&) = delete;
+    DeliveringScope& operator=(const DeliveringScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
 // --- scripted peer --------------------------------------------------------------------------
 
 void ScriptedPeer::SetState(LinkState state)
@@ -89,11 +109,7 @@ void ScriptedPeer::Send(Bytes bytes, int afterMs)
         m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
         if (m_delivering)
             return;
-        m_delivering = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{m_delivering};
+        const DeliveringScope scope(m_delivering);
         while (!m_pending.empty() && m_state == LinkState::Connected) {
             const Bytes arrival = std::move(m_pending);
             m_pending.clear();
@@ -159,11 +175,7 @@ void FakeHall::SendToTable(std::uint32_t code, int afterMs)
         m_pending.push_back(code);
         if (m_delivering)
             return;
-        m_delivering = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{m_delivering};
+        const DeliveringScope scope(m_delivering);
         while (!m_pending.empty()) {
             const std::uint32_t next = m_pending.front();
             m_pending.pop_front();
