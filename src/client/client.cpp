@@ -13,6 +13,8 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , bombAnimation(platform, main.bombPlayer)
     , hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
           *this, *this})
+    , illegalPlay(platform, chuPai, main)
+    , turn(hand.Context(), hand.plays, illegalPlay, *this)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
@@ -51,9 +53,24 @@ void Client::AnnounceHandStart()
     session.PostToHall(session::hall::kHandStarted);
 }
 
+void Client::HidePanels()
+{
+    score.form.Hide();
+    hero.form.Hide();
+}
+
+void Client::HideSideWindows()
+{
+    HidePanels();
+    vosSet.form.Hide();
+    exitDialog.form.Hide();
+    illegalPlay.Hide();
+}
+
 std::vector<ui::Form*> Client::Forms()
 {
-    return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form};
+    return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form,
+        &chuPai.form};
 }
 
 } // namespace qfpy::client

@@ -14,6 +14,7 @@
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
 #include "hand/hand_flow.h"
+#include "hand/local_turn.h"
 #include "platform/platform.h"
 #include "session/seams.h"
 #include "session/session.h"
@@ -21,6 +22,7 @@
 #include "state/table_state.h"
 #include "table/ani_gif.h"
 #include "table/hand_controls.h"
+#include "table/illegal_play_notice.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
 
@@ -44,7 +46,8 @@ class Client : private session::GameCommands,
                private table::FaceLoadFailure,
                private hand::HandLink,
                private hand::HandSounds,
-               private hand::LocalTurn {
+               private hand::LocalTurn,
+               private hand::TurnNeighbours {
 public:
     explicit Client(platform::Platform& platform)
         : Client(platform, SeamOverrides{})
@@ -76,6 +79,9 @@ public:
     table::HandControls handControls;
     table::ucAniGIF bombAnimation;
     hand::HandFlow hand;
+    forms::ChuPaiForm chuPai;
+    table::IllegalPlayNotice illegalPlay;
+    hand::LocalPlay turn;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
@@ -93,9 +99,9 @@ private:
     void OnSettlement(const wire::SettlementView&) override { }
     void OnChat(const wire::ChatView&) override { }
     // CountdownActions
-    void PressHideKey() override { }
+    void PressHideKey() override { turn.PressHideKey(); }
     bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
-    void SubmitLowestCard() override { }
+    void SubmitLowestCard() override { turn.SubmitLowestCard(); }
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
     void StopSound() override { sound.channel.StopSound(); }
@@ -107,7 +113,7 @@ private:
     void LayoutTablePanels() override { layout.LayoutTablePanels(); }
     void LayoutTableCards() override { layout.LayoutTableCards(); }
     void ResetTable() override { layout.ResetTable(); }
-    void ResetHandData() override { state.ResetHandData(); }
+    void ResetHandData() override { hand::ResetHandData(state, layout.places); }
     void HideSpeechBubbles() override { }
     void ShowBarButton(int button, session::BarPicture picture) override
     {
@@ -132,8 +138,16 @@ private:
     void StopKeepAlive() override { session.TimerKeepAlive().SetEnabled(false); }
     // HandSounds: the hand names its effects by their file; the sound plays the one of that name.
     void PlayEffect(std::string_view path) override;
-    // LocalTurn (the local turn is still to come)
-    void TurnOpened() override { }
+    // LocalTurn
+    void TurnOpened() override { turn.TurnOpened(); }
+    // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too; the quick phrases and
+    // the chat history are still to come)
+    void ToggleExitDialog() override { session.ToggleExitDialog(); }
+    void ToggleSettingsWindow() override { sound.ToggleSettingsWindow(); }
+    void HideSideWindows() override;
+    void HideChatWindows() override { }
+    void HidePanels() override;
+    void ShowChatHistory(int, int) override { }
 
     platform::Platform& m_platform;
 };

@@ -24,6 +24,9 @@ public:
 
     // The play time-out of a local player who leads plays a card instead of passing, while he
     // holds one.
+    // What the hand's parts share, for the parts built beside the flow.
+    HandContext& Context() { return m_context; }
+
     bool LocalPlayerMustLead() const { return m_context.state.MustLead && m_context.state.PlayerRecords[0].count > 0; }
 
 private:

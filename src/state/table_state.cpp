@@ -38,6 +38,7 @@ void TableState::ResetHandData()
     Hints.Reset();
     ProfileCounter = 0;
     FinishOrder = 0;
+    HandInProgress = false;
 }
 
 void TableState::ClearHandFlow()

@@ -101,6 +101,8 @@ ui::Key KeyFromQt(int qtKey)
         return ui::Key::Down;
     case Qt::Key_Delete:
         return ui::Key::Delete;
+    case Qt::Key_Alt:
+        return ui::Key::Alt;
     default:
         return ui::Key::None;
     }
