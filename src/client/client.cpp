@@ -12,13 +12,14 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this)
     , bombAnimation(platform, main.bombPlayer)
     , hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
-          *this, *this})
+          *this, *this, score, hero})
     , illegalPlay(platform, chuPai, main)
     , turn(hand.Context(), hand.plays, illegalPlay, *this)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
     main.form.onMinimize = [this] { layout.WindowMinimized(); };
+    main.AnNiu[forms::kBarStart]->onClick = [this](const ui::MouseEvent&) { hand.settlement.ContinueClick(); };
 }
 
 session::SessionSeams Client::Seams(const SeamOverrides& overrides)

@@ -5,7 +5,7 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until the local turn, settlement and chat arrive,
+// it; it holds no game logic of its own. Until the local turn and chat arrive,
 // what is theirs has nobody to go to and is dropped here.
 
 #include <string>
@@ -96,7 +96,7 @@ private:
         hand.bidding.OnShowHandChoice(request);
     }
     void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
-    void OnSettlement(const wire::SettlementView&) override { }
+    void OnSettlement(const wire::SettlementView& sheet) override { hand.settlement.OnSettlement(sheet); }
     void OnChat(const wire::ChatView&) override { }
     // CountdownActions
     void PressHideKey() override { turn.PressHideKey(); }

@@ -48,6 +48,8 @@ inline constexpr std::string_view kPlaySound = "\\..\\common\\pk\\sys070.wav";
 inline constexpr std::string_view kSmallBombSound = "\\..\\common\\pk\\sys040.wav";
 inline constexpr std::string_view kBigBombSound = "\\..\\common\\pk\\sys060.wav";
 inline constexpr std::string_view kChoiceSound = "\\..\\common\\pk\\sys080.wav";
+inline constexpr std::string_view kHandWonSound = "\\..\\common\\pk\\sys121.wav";
+inline constexpr std::string_view kHandLostSound = "\\..\\common\\pk\\sys150.wav";
 
 // What the plays shown from the server ask of the local turn.
 class LocalTurn {
@@ -70,6 +72,9 @@ struct HandContext {
     HandLink& link;
     HandSounds& sounds;
     LocalTurn& turn;
+    // The result sheets and the running table of the hands played.
+    forms::ScoreForm& score;
+    forms::HeroForm& hero;
 
     // Table position of a seat byte (its low four bits).
     int PositionOf(std::uint8_t seatByte) const

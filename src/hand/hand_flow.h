@@ -1,12 +1,13 @@
 #pragma once
 
-// The hand flow as one object: the deal, the bidding with the shown hand, and the plays, on one
-// context.
+// The hand flow as one object: the deal, the bidding with the shown hand, the plays and the
+// settlement, on one context.
 
 #include "hand/bidding.h"
 #include "hand/deal.h"
 #include "hand/hand_context.h"
 #include "hand/plays.h"
+#include "hand/settlement.h"
 
 namespace qfpy::hand {
 
@@ -17,6 +18,7 @@ public:
         , deal(m_context)
         , bidding(m_context, deal)
         , plays(m_context)
+        , settlement(m_context)
     {
     }
     HandFlow(const HandFlow&) = delete;
@@ -36,6 +38,7 @@ public:
     Deal deal;
     Bidding bidding;
     Plays plays;
+    Settlement settlement;
 };
 
 } // namespace qfpy::hand

@@ -539,6 +539,8 @@ public:
     std::uint8_t ShowHandMultiplier() const { return m_packet.Byte(settlement::kShowHandMultiplier); }
     bool SideWon() const { return m_packet.Byte(settlement::kSideWon) == 1; }
     bool BombCapReached() const { return m_packet.Byte(settlement::kBombCap) == 1; }
+    // The whole packet: the sheets are built once all four of a hand have arrived.
+    const Packet& Raw() const { return m_packet; }
 
 private:
     const Packet& m_packet;

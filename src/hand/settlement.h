@@ -1,0 +1,59 @@
+#pragma once
+
+// Command 9, the end of a hand: the server sends one packet per player, four in all. The first
+// three only clear the sheets; with the fourth every remaining hand is shown face up, the result
+// sheets of the score window are written, the coin and level labels and the running table of
+// the records window are updated, the end-of-hand effect plays and the 15-second ready
+// countdown starts. The continue button (bar button 2) and the countdown's expiry (the pump's)
+// each send command 16 with byte 15 = 1; whichever comes first stops the other.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "hand/hand_context.h"
+#include "wire/packet.h"
+#include "wire/views.h"
+
+namespace qfpy::hand {
+
+inline constexpr int kReadySeconds = 15;
+inline constexpr int kLevels = 40;
+
+// "第一级" .. "第四十级" for levels 1..40; empty outside.
+std::string LevelName(int level);
+
+class Settlement {
+public:
+    explicit Settlement(HandContext& context);
+
+    void OnSettlement(const wire::SettlementView& sheet);
+
+    // Bar button 2: continue to the next hand. Ignored while the button's pressed flag is set.
+    void ContinueClick();
+
+    // Settlement packets of the hand held so far (0..3 between hands).
+    int Buffered() const { return m_count; }
+
+private:
+    struct Sheet;
+
+    void ShowSheets();
+    // Runs one step of the sheets; a step that fails leaves its lines out and the next runs.
+    void Step(const std::function<void()>& step);
+    int SheetPosition(const wire::SettlementView& sheet) const;
+    void ShowRemainingCards(const wire::SettlementView& sheet);
+    void WriteBombLines(const wire::SettlementView& sheet, std::int64_t unit);
+    void WriteHandLines(const wire::SettlementView& sheet, std::int64_t roomValue, std::int64_t unit);
+    void WriteTotals(const wire::SettlementView& sheet);
+    void UpdateLabels(const wire::SettlementView& sheet);
+    void StartReadyCountdown();
+    void PlayEndOfHandEffect();
+    void AddLine(int list, std::string line);
+
+    HandContext& m_c;
+    std::array<wire::Packet, state::kPositions> m_buffer{};
+    int m_count = 0;
+};
+
+} // namespace qfpy::hand
