@@ -1,5 +1,7 @@
 #include "table/table_pictures.h"
 
+#include "table/extra_pictures.h"
+
 namespace qfpy::table {
 
 namespace {
@@ -12,6 +14,11 @@ template <std::size_t N> int Entry(const std::array<int, N>& table, int index)
     return table[static_cast<std::size_t>(index)];
 }
 
+// The bars' own sizes, pixels; the window fit places the bottom bar by its height.
+constexpr int kBarWidth = 1024;
+constexpr int kTopBarHeight = 96;
+constexpr int kBottomBarHeight = 117;
+
 } // namespace
 
 TablePictures::TablePictures(
@@ -22,6 +29,15 @@ TablePictures::TablePictures(
     , m_hero(hero)
     , m_tables(BuildImageTables(false))
 {
+    // The table surface and its bars carry their pictures from the start: the window fit copies
+    // the small felt into Pic1 on small screens and places the bottom bar by its height, and
+    // nothing loads them later, so without this the table shows as a bare black window.
+    LoadGifInto(m_resources, m_main.Pic1, kTableBackground);
+    LoadGifInto(m_resources, m_main.Pic2, kTableBackgroundSmall);
+    LoadGifInto(m_resources, m_main.imgDinglan, kTopBar);
+    LoadGifInto(m_resources, m_main.imgDilan, kBottomBar);
+    m_main.imgDinglan.Move(0, 0, kBarWidth, kTopBarHeight);
+    m_main.imgDilan.Move(0, 0, kBarWidth, kBottomBarHeight);
 }
 
 void TablePictures::Load(bool smallScreen)
