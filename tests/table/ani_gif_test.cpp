@@ -22,23 +22,23 @@ constexpr std::uint8_t kRed = 1, kGreen = 2, kBlue = 3;
 // N frames of `delayCs`; the next-to-last cleared and the last empty, as in the table's own.
 std::vector<std::uint8_t> TableLikeGif(int frames, int delayCs, std::optional<int> loops = 0)
 {
-    TestGif spec;
-    spec.loops = loops;
+    TestGif picture;
+    picture.loops = loops;
     for (int i = 0; i < frames - 1; ++i)
-        spec.frames.push_back(SolidFrame(0, 0, 100, 110, static_cast<std::uint8_t>(1 + i % 3), delayCs, 2));
+        picture.frames.push_back(SolidFrame(0, 0, 100, 110, static_cast<std::uint8_t>(1 + i % 3), delayCs, 2));
     auto last = SolidFrame(0, 0, 1, 1, 0, delayCs, 0);
-    spec.frames.push_back(last);
-    return BuildGif(spec);
+    picture.frames.push_back(last);
+    return BuildGif(picture);
 }
 
 std::vector<std::uint8_t> Delays(std::initializer_list<int> delaysCs, std::optional<int> loops = std::nullopt)
 {
-    TestGif spec;
-    spec.loops = loops;
+    TestGif picture;
+    picture.loops = loops;
     std::uint8_t colour = 1;
     for (int d : delaysCs)
-        spec.frames.push_back(SolidFrame(0, 0, 4, 4, colour++, d, 1));
-    return BuildGif(spec);
+        picture.frames.push_back(SolidFrame(0, 0, 4, 4, colour++, d, 1));
+    return BuildGif(picture);
 }
 
 struct Fixture {
@@ -200,11 +200,11 @@ TEST(ucAniGIF, MirroringFlipsFramesAndOnlyTheChangedAxis)
     Fixture f;
     f.gif.SetStretch(ucAniGIF::kSizeToImage);
     f.gif.SetDelayAnimation(ucAniGIF::kDoNotStart);
-    TestGif spec;
-    spec.frames = {SolidFrame(0, 0, 4, 3, kBlue, 10, 1), SolidFrame(0, 0, 1, 1, kRed, 10, 1),
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, 4, 3, kBlue, 10, 1), SolidFrame(0, 0, 1, 1, kRed, 10, 1),
         SolidFrame(3, 2, 1, 1, kGreen, 10, 1)};
-    spec.frames[0].transparent = false;
-    const auto bytes = BuildGif(spec);
+    picture.frames[0].transparent = false;
+    const auto bytes = BuildGif(picture);
     auto pixel = [&](int x, int y) { return f.Shown()->argb[static_cast<std::size_t>(y) * 4 + x] & 0xFFFFFF; };
 
     f.gif.SetMirrored(ucAniGIF::kMirrorLeftRight);

@@ -40,7 +40,7 @@ TestFrame SolidFrame(int left, int top, int width, int height, std::uint8_t inde
     return f;
 }
 
-std::vector<std::uint8_t> BuildGif(const TestGif& spec)
+std::vector<std::uint8_t> BuildGif(const TestGif& picture)
 {
     std::vector<std::uint8_t> out;
     int error = 0;
@@ -53,17 +53,17 @@ std::vector<std::uint8_t> BuildGif(const TestGif& spec)
             static_cast<GifByteType>(kTestPalette[i])};
     ColorMapObject* map = GifMakeMapObject(8, colours);
     EGifSetGifVersion(gif, true);
-    Check(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, map), "screen");
-    if (spec.loops) {
+    Check(EGifPutScreenDesc(gif, picture.screenWidth, picture.screenHeight, 8, 0, map), "screen");
+    if (picture.loops) {
         const GifByteType id[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        const GifByteType count[]
-            = {1, static_cast<GifByteType>(*spec.loops & 0xFF), static_cast<GifByteType>((*spec.loops >> 8) & 0xFF)};
+        const GifByteType count[] = {
+            1, static_cast<GifByteType>(*picture.loops & 0xFF), static_cast<GifByteType>((*picture.loops >> 8) & 0xFF)};
         Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "app");
         Check(EGifPutExtensionBlock(gif, sizeof id, id), "app id");
         Check(EGifPutExtensionBlock(gif, sizeof count, count), "app count");
         Check(EGifPutExtensionTrailer(gif), "app end");
     }
-    for (const TestFrame& f : spec.frames) {
+    for (const TestFrame& f : picture.frames) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = f.disposal;
         gcb.DelayTime = f.delayCs;

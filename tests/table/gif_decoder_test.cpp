@@ -22,14 +22,14 @@ constexpr std::uint8_t kRed = 1, kGreen = 2, kBlue = 3, kWhite = 4, kYellow = 5;
 
 TEST(DecodeGif, ReadsDelaysDisposalsTransparencyLoopsAndCoversEveryFrame)
 {
-    TestGif spec;
-    spec.screenWidth = 2; // the header's size is ignored: frames decide
-    spec.screenHeight = 2;
-    spec.loops = 7;
-    spec.frames = {SolidFrame(0, 0, 10, 8, kRed, 0, 1), SolidFrame(12, 3, 5, 9, kBlue, 3, 2),
+    TestGif picture;
+    picture.screenWidth = 2; // the header's size is ignored: frames decide
+    picture.screenHeight = 2;
+    picture.loops = 7;
+    picture.frames = {SolidFrame(0, 0, 10, 8, kRed, 0, 1), SolidFrame(12, 3, 5, 9, kBlue, 3, 2),
         SolidFrame(1, 1, 2, 2, kGreen, 250, 3)};
-    spec.frames[0].transparent = false;
-    const auto gif = DecodeGif(BuildGif(spec));
+    picture.frames[0].transparent = false;
+    const auto gif = DecodeGif(BuildGif(picture));
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->width, 17);
     EXPECT_EQ(gif->height, 12);
@@ -49,9 +49,9 @@ TEST(DecodeGif, ReadsDelaysDisposalsTransparencyLoopsAndCoversEveryFrame)
 
 TEST(DecodeGif, SignatureInAnyCaseButOnlyTheTwoVersions)
 {
-    TestGif spec;
-    spec.frames = {SolidFrame(0, 0, 3, 3, kRed)};
-    auto bytes = BuildGif(spec);
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, 3, 3, kRed)};
+    auto bytes = BuildGif(picture);
     const struct {
         const char* signature;
         bool loads;
@@ -65,9 +65,9 @@ TEST(DecodeGif, SignatureInAnyCaseButOnlyTheTwoVersions)
 
 TEST(DecodeGif, FirstFrameRestoringToPreviousKeepsItself)
 {
-    TestGif spec;
-    spec.frames = {SolidFrame(0, 0, 4, 4, kRed, 10, 3), SolidFrame(1, 1, 1, 1, kBlue)};
-    const auto gif = DecodeGif(BuildGif(spec));
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, 4, 4, kRed, 10, 3), SolidFrame(1, 1, 1, 1, kBlue)};
+    const auto gif = DecodeGif(BuildGif(picture));
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->frames[0].disposal, Disposal::Unspecified);
     const auto frames = ComposeAll(*gif);
@@ -98,9 +98,9 @@ TEST(GifComposer, MatchesImageMagickForEveryDisposalOffsetAndTransparency)
     // A 24 x 16 picture: a kept background, a frame cleared afterwards, a frame restored
     // afterwards (twice in a row), a frame with holes, an interlaced frame, and frames that
     // land on cleared and restored areas.
-    TestGif spec;
-    spec.screenWidth = 24;
-    spec.screenHeight = 16;
+    TestGif picture;
+    picture.screenWidth = 24;
+    picture.screenHeight = 16;
     TestFrame holes = SolidFrame(2, 2, 8, 6, kYellow, 10, 1);
     for (std::size_t i = 0; i < holes.pixels.size(); i += 3)
         holes.pixels[i] = 0; // transparent
@@ -108,7 +108,7 @@ TEST(GifComposer, MatchesImageMagickForEveryDisposalOffsetAndTransparency)
     for (int y = 0; y < 15; ++y)
         interlaced.pixels[static_cast<std::size_t>(y) * 9 + (y % 9)] = kRed;
     interlaced.interlaced = true;
-    spec.frames = {
+    picture.frames = {
         SolidFrame(0, 0, 24, 16, kGreen, 10, 1),
         SolidFrame(4, 4, 6, 6, kRed, 10, 2),
         SolidFrame(8, 2, 5, 5, kBlue, 10, 3),
@@ -118,10 +118,10 @@ TEST(GifComposer, MatchesImageMagickForEveryDisposalOffsetAndTransparency)
         SolidFrame(3, 3, 3, 3, kBlue, 10, 2),
         SolidFrame(0, 10, 24, 6, kRed, 10, 0),
     };
-    spec.frames[0].transparent = false;
-    const auto bytes = BuildGif(spec);
+    picture.frames[0].transparent = false;
+    const auto bytes = BuildGif(picture);
     const auto reference = CoalescedByImageMagick(bytes);
-    ASSERT_EQ(reference.size(), spec.frames.size()) << "ImageMagick's convert is needed";
+    ASSERT_EQ(reference.size(), picture.frames.size()) << "ImageMagick's convert is needed";
 
     const auto gif = DecodeGif(bytes);
     ASSERT_TRUE(gif);
@@ -144,12 +144,12 @@ TEST(GifComposer, MatchesImageMagickForEveryDisposalOffsetAndTransparency)
 
 TEST(DecodeGif, DamagedFilesGiveNothing)
 {
-    TestGif spec;
-    spec.loops = 0;
-    spec.frames = {SolidFrame(0, 0, 30, 20, kRed, 10, 1), SolidFrame(5, 5, 10, 10, kBlue, 10, 2),
+    TestGif picture;
+    picture.loops = 0;
+    picture.frames = {SolidFrame(0, 0, 30, 20, kRed, 10, 1), SolidFrame(5, 5, 10, 10, kBlue, 10, 2),
         SolidFrame(0, 0, 30, 20, kGreen, 10, 3)};
-    spec.frames[2].interlaced = true;
-    const auto whole = BuildGif(spec);
+    picture.frames[2].interlaced = true;
+    const auto whole = BuildGif(picture);
     ASSERT_TRUE(DecodeGif(whole));
     // Every cut, down to a missing trailer byte, fails.
     for (std::size_t length = 0; length < whole.size(); ++length) {
@@ -173,9 +173,9 @@ TEST(DecodeGif, DamagedFilesGiveNothing)
 
 TEST(DecodeGif, RefusesPicturesTooLargeToHold)
 {
-    TestGif spec;
-    spec.frames = {SolidFrame(0, 0, 2, 2, kRed)};
-    auto bytes = BuildGif(spec);
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, 2, 2, kRed)};
+    auto bytes = BuildGif(picture);
     // Image descriptor of the frame: 0x2C, left, top, width, height (little-endian 16-bit).
     const auto descriptor = std::find(bytes.begin() + 13, bytes.end(), std::uint8_t{0x2C}) - bytes.begin();
     bytes[descriptor + 1] = 0xFF; // left 65535: the picture would be 65537 wide

@@ -29,9 +29,9 @@ TEST(SaveResourceFile, WritesTheBytesAndReportsEveryFailure)
 
 TEST(PictureFromGifBytes, FirstFrameInMemoryOrNothing)
 {
-    test::TestGif spec;
-    spec.frames = {test::SolidFrame(0, 0, 5, 4, 1), test::SolidFrame(0, 0, 5, 4, 2)};
-    const auto picture = PictureFromGifBytes(test::BuildGif(spec));
+    test::TestGif gifFile;
+    gifFile.frames = {test::SolidFrame(0, 0, 5, 4, 1), test::SolidFrame(0, 0, 5, 4, 2)};
+    const auto picture = PictureFromGifBytes(test::BuildGif(gifFile));
     ASSERT_TRUE(picture);
     ASSERT_TRUE(picture->GetBitmap());
     EXPECT_EQ(picture->GetBitmap()->width, 5);
