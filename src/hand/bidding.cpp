@@ -83,11 +83,6 @@ constexpr double kRowLeftSmall = 125;
 constexpr int kLastCard = rules::kMaxHandCards - 1;
 constexpr int kLastDealtCard = rules::kDealtCards - 1;
 
-int Pixels(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
 // 0 .. 3 for 10, 20, 30 and no bid; nothing for any other value.
 std::optional<int> BidChoice(int points)
 {

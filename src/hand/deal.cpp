@@ -37,11 +37,6 @@ constexpr double kBottomStart = 150;
 constexpr double kBottomStepSmall = 0.19;
 constexpr double kBottomStartSmall = 125;
 
-int Pixels(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
 } // namespace
 
 void Deal::OnHandStart(const wire::DealView& deal)

@@ -18,6 +18,18 @@ int HandContext::Scaled(double designUnits) const
     return static_cast<int>(std::lround(designUnits * state.UiScale));
 }
 
+void HandContext::PlayBombAnimation(bool jokerBomb, int loops) const
+{
+    constexpr int kBombAnimation = 840;
+    constexpr int kJokerBombAnimation = 841;
+    main.bombPlayer.SetVisible(false);
+    const auto bytes = platform.Resources().Resource("GIF", jokerBomb ? kJokerBombAnimation : kBombAnimation);
+    main.bombPlayer.SetVisible(true);
+    bombAnimation.SetLoops(loops);
+    if (bytes)
+        bombAnimation.LoadAnimatedGIF_Array(*bytes);
+}
+
 void HandContext::LoadGif(ui::Control& control, int id) const
 {
     table::LoadGifInto(platform.Resources(), control, id);

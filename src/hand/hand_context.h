@@ -4,6 +4,7 @@
 // the small interfaces it asks of its neighbours (the session's send path and hall link, the
 // sound, the local turn).
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,16 @@ struct HandContext {
     // Resource `id` into the control when it exists (the control keeps its picture otherwise).
     void LoadGif(ui::Control& control, int id) const;
     bool SmallScreen() const { return state.UiScale < 1.0; }
+    // Starts the bomb animation (840, or 841 for the four jokers) on `bombPlayer`, hidden
+    // while it loads; `loops` as the caller's step says.
+    void PlayBombAnimation(bool jokerBomb, int loops) const;
 };
+
+// Pixels, rounded.
+inline int Pixels(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
 
 // The clock's digits: green, and red below 6 seconds.
 inline constexpr ui::Colour kCountdownGreen = 0xFF00;

@@ -22,12 +22,10 @@ constexpr int kTurnButtons = 3;
 // Play buttons 0..2 show entry 3 x index of the play-button table when not hovered.
 constexpr int kButtonEntryStep = 3;
 
-constexpr double kPlayedCardWidth = 80;
-constexpr double kPlayedCardHeight = 108;
+constexpr double kPlayedCardWidth = table::kSideCardWidth;
+constexpr double kPlayedCardHeight = table::kSideCardHeight;
 constexpr double kFanStep = 0.22;
 
-constexpr int kBombAnimation = 840;
-constexpr int kJokerBombAnimation = 841;
 // Loading the animation replaces this by the file's own loop count.
 constexpr int kAnimationLoops = 0;
 
@@ -40,11 +38,6 @@ constexpr double kChatHistoryTop = 0.66;
 
 // The first six card slots of every position are cleared with the hand.
 constexpr int kSlotsCleared = 6;
-
-int Pixels(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 } // namespace
 
@@ -328,13 +321,7 @@ void LocalPlay::SubmitPlay()
     state.PlayedCards.count[kLocal] = static_cast<std::int16_t>(played.size());
 
     if (type == PlayType::JokerBomb || (type >= PlayType::Bomb5 && type <= PlayType::Bomb8)) {
-        main.bombPlayer.SetVisible(false);
-        const auto bytes = m_c.platform.Resources().Resource(
-            "GIF", type == PlayType::JokerBomb ? kJokerBombAnimation : kBombAnimation);
-        main.bombPlayer.SetVisible(true);
-        m_c.bombAnimation.SetLoops(kAnimationLoops);
-        if (bytes)
-            m_c.bombAnimation.LoadAnimatedGIF_Array(*bytes);
+        m_c.PlayBombAnimation(type == PlayType::JokerBomb, kAnimationLoops);
     }
 
     m_c.controls.RemovePlayedCards();

@@ -45,8 +45,6 @@ constexpr int kBombBubbles = 12;
 constexpr int kBombBubblesPerSize = 3;
 constexpr int kJokerBubbles = 26;
 
-constexpr int kBombAnimation = 840;
-constexpr int kJokerBombAnimation = 841;
 constexpr int kAnimationLoops = 1;
 
 // A bomb of 5, 6, 7 or 8 cards (and the four jokers) scores 1, 2, 4, 8 (8) times the bid from
@@ -85,8 +83,8 @@ constexpr int kSmallPlay = 5;
 constexpr int kMediumPlay = 9;
 constexpr double kTopRowCentre = 500;
 constexpr double kFanStep = 0.22;
-constexpr double kPlayedCardWidth = 80;
-constexpr double kPlayedCardHeight = 108;
+constexpr double kPlayedCardWidth = table::kSideCardWidth;
+constexpr double kPlayedCardHeight = table::kSideCardHeight;
 
 // Card-back fans by cards left (full scale; small screens add 4): 17..20, 12..15, up to 10;
 // other counts keep the picture they have.
@@ -104,11 +102,6 @@ constexpr int kFanSmallShift = 4;
 constexpr std::array<int, 3> kFinishingMarks{table::kFinishedFirst, table::kFinishedSecond, table::kFinishedThird};
 
 constexpr int kPreviousTrickMs = 3000;
-
-int Pixels(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 bool ClearsTable(std::uint8_t kind)
 {
@@ -311,13 +304,7 @@ void Plays::ShowPlay(const wire::PlayView& play)
     }
 
     if (type >= bomb5 && type <= static_cast<int>(PlayType::JokerBomb)) {
-        const int id = typeIs(PlayType::JokerBomb) ? kJokerBombAnimation : kBombAnimation;
-        main.bombPlayer.SetVisible(false);
-        const auto bytes = m_c.platform.Resources().Resource("GIF", id);
-        main.bombPlayer.SetVisible(true);
-        m_c.bombAnimation.SetLoops(kAnimationLoops);
-        if (bytes)
-            m_c.bombAnimation.LoadAnimatedGIF_Array(*bytes);
+        m_c.PlayBombAnimation(typeIs(PlayType::JokerBomb), kAnimationLoops);
     }
 
     if (FreesNextPlay(play.TurnKind()))
