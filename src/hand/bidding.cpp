@@ -158,7 +158,7 @@ void Bidding::OnBidding(const wire::BiddingView& bidding)
         const std::optional<int> choice = BidChoice(points);
         if (p != kLocal && choice) {
             ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(p)];
-            m_c.LoadGif(
+            m_c.LoadBubble(
                 bubble, m_c.tables.BubbleRes[static_cast<std::size_t>(kBubblesPerPosition * (p - 1) + *choice)]);
             bubble.SetVisible(true);
             bubble.BringToFront();

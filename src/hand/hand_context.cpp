@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "table/image_resource.h"
+
 namespace qfpy::hand {
 
 namespace {
@@ -33,6 +35,18 @@ void HandContext::PlayBombAnimation(bool jokerBomb, int loops) const
 void HandContext::LoadGif(ui::Control& control, int id) const
 {
     table::LoadGifInto(platform.Resources(), control, id);
+}
+
+void HandContext::LoadBubble(ui::ImageControl& bubble, int id) const
+{
+    const auto bytes = platform.Resources().Resource("GIF", id);
+    if (!bytes)
+        return;
+    LoadGif(bubble, id);
+    if (const auto size = table::GifPictureSize(*bytes)) {
+        bubble.Move(bubble.Left(), bubble.Top(), Scaled(size->width), Scaled(size->height));
+        bubble.SetStretch(SmallScreen());
+    }
 }
 
 void PlaceClock(const HandContext& context, int left, int top)

@@ -86,6 +86,9 @@ struct HandContext {
     int Scaled(double designUnits) const;
     // Resource `id` into the control when it exists (the control keeps its picture otherwise).
     void LoadGif(ui::Control& control, int id) const;
+    // A speech bubble's picture into `bubble`, which takes the picture's size at the table's
+    // scale: the bubbles differ in size, and small screens draw them squeezed.
+    void LoadBubble(ui::ImageControl& bubble, int id) const;
     bool SmallScreen() const { return state.UiScale < 1.0; }
     // Starts the bomb animation (840, or 841 for the four jokers) on `bombPlayer`, hidden
     // while it loads; `loops` as the caller's step says.

@@ -188,7 +188,7 @@ void Plays::OnPlay(const wire::PlayView& play)
             SetTrickVisible(state.PlayedCards, p, false);
         if (state.PlayCount != 1 && p != kLocal) {
             ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(p)];
-            m_c.LoadGif(bubble, p == kRightPlayer ? kPassBubbleRight : kPassBubble);
+            m_c.LoadBubble(bubble, p == kRightPlayer ? kPassBubbleRight : kPassBubble);
             bubble.SetVisible(true);
             bubble.BringToFront();
         }
@@ -298,7 +298,7 @@ void Plays::ShowPlay(const wire::PlayView& play)
     if (bubble) {
         ui::ImageControl& speak = *main.Speak[at];
         if (p != kLocal)
-            m_c.LoadGif(speak, m_c.tables.BubbleRes[static_cast<std::size_t>(*bubble)]);
+            m_c.LoadBubble(speak, m_c.tables.BubbleRes[static_cast<std::size_t>(*bubble)]);
         speak.SetVisible(true);
         speak.BringToFront();
     }

@@ -2,8 +2,8 @@
 
 // Pictures of our own beyond the numbered image set the game's tables name: the table
 // backgrounds and bars, the window's skin and caption buttons, the turn clock, the landlord
-// mark, the advertisement frame, the location strip, the illegal-play banner and the
-// finishing-order marks. All are compiled in with the rest under type "GIF"; the ids start at
+// mark, the advertisement frame, the location strip, the pack being dealt, the illegal-play
+// banner and the finishing-order marks. All are compiled in with the rest under type "GIF"; the ids start at
 // 900, above every id of the numbered set (3..841).
 
 namespace qfpy::table {
@@ -33,6 +33,7 @@ inline constexpr int kTurnClock = 930; // Time_Img, 81 x 38; the digits go 48 pi
 inline constexpr int kLandlordMark = 931; // imgDizhu, 52 x 52
 inline constexpr int kAdvertFrame = 932; // Bird, 82 x 80
 inline constexpr int kLocationStrip = 933; // imgLocation, 394 x 39
+inline constexpr int kDealStack = 934; // imgFaPai, the pack being dealt, 90 x 120
 inline constexpr int kIllegalPlayBanner = 940; // ChuPai, 178 x 63
 
 // Finishing-order marks for the first three players to empty their hands, 57 x 29.

@@ -1,6 +1,8 @@
 #include "table/image_resource.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 
 #include "table/gif_decoder.h"
@@ -32,6 +34,20 @@ std::optional<ui::Picture> PictureFromGifBytes(std::span<const std::uint8_t> byt
         return std::nullopt;
     GifComposer composer(*animation);
     return ui::Picture::FromBitmap(composer.Next());
+}
+
+std::optional<ImageSize> GifPictureSize(std::span<const std::uint8_t> bytes)
+{
+    // "GIF87a" or "GIF89a", then the logical screen's width and height, little-endian.
+    constexpr std::size_t kHeaderBytes = 10;
+    if (bytes.size() < kHeaderBytes || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F' || bytes[3] != '8'
+        || (bytes[4] != '7' && bytes[4] != '9') || bytes[5] != 'a')
+        return std::nullopt;
+    const auto field = [&](std::size_t at) {
+        const int value = bytes[at] | (bytes[at + 1] << 8);
+        return static_cast<std::int16_t>(std::min(value, int{std::numeric_limits<std::int16_t>::max()}));
+    };
+    return ImageSize{field(6), field(8)};
 }
 
 } // namespace qfpy::table

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/ui/picture.h"
+#include "table/position_layout.h"
 
 namespace qfpy::table {
 
@@ -21,5 +22,9 @@ bool SaveResourceFile(const platform::ResourceStore& resources, int id, std::str
 // The first picture of a GIF held in memory, made without any file; nothing when the bytes are
 // not a readable GIF.
 std::optional<ui::Picture> PictureFromGifBytes(std::span<const std::uint8_t> bytes);
+
+// The picture size a GIF's header names (its logical screen), without decoding it; nothing when
+// the bytes do not start with a GIF header.
+std::optional<ImageSize> GifPictureSize(std::span<const std::uint8_t> bytes);
 
 } // namespace qfpy::table

@@ -88,6 +88,8 @@ constexpr int kAdvertInset = 2;
 // The turn clock rests below the visible table until it is shown next to a player; its
 // digits sit 48 right of and 5 below its corner.
 constexpr Box kClock{920, 778, 81, 38};
+// The landlord mark's size; the bidding places it.
+constexpr double kLandlordMarkSize = 52;
 constexpr Point kClockDigitsOffset{48, 5};
 constexpr double kClockDigitsSize = 24;
 
@@ -275,10 +277,23 @@ void TableLayout::LayoutTablePanels()
     }
     m.Chat.Move(X(kChatInput.left), Y(kChatInput.top), X(kChatInput.width), Y(kChatInput.height));
     m.Bird.Move(X(kAdvertFrame.left), Y(kAdvertFrame.top), X(kAdvertFrame.width), Y(kAdvertFrame.height));
+    m.Bird.SetStretch(small);
     m.WebBrowser1.Move(
         m.Bird.Left() + kAdvertInset, m.Bird.Top() + kAdvertInset, X(kAdvertFrame.width), Y(kAdvertFrame.height));
+    // The web view shows only once the login answer names a page; until then the frame's own
+    // picture shows.
+    m.WebBrowser1.SetVisible(false);
+
+    // The strip lies under the location text and the phrase tabs.
+    m.imgLocation.BringToFront();
+    m.Location.BringToFront();
+    m.imgword1.BringToFront();
+    m.imgword2.BringToFront();
 
     m.Time_Img.Move(X(kClock.left), Y(kClock.top), X(kClock.width), Y(kClock.height));
+    m.Time_Img.SetStretch(small);
+    m.imgDizhu.Move(m.imgDizhu.Left(), m.imgDizhu.Top(), X(kLandlordMarkSize), Y(kLandlordMarkSize));
+    m.imgDizhu.SetStretch(small);
     m.Number.Move(m.Time_Img.Left() + X(kClockDigitsOffset.x), m.Time_Img.Top() + Y(kClockDigitsOffset.y),
         X(kClockDigitsSize), Y(kClockDigitsSize));
     if (small)

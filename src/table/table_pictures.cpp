@@ -18,6 +18,8 @@ template <std::size_t N> int Entry(const std::array<int, N>& table, int index)
 constexpr int kBarWidth = 1024;
 constexpr int kTopBarHeight = 96;
 constexpr int kBottomBarHeight = 117;
+// The full card back; the dealt cards are drawn stretched at every scale.
+constexpr int kDealtCardBack = 18;
 
 } // namespace
 
@@ -38,6 +40,16 @@ TablePictures::TablePictures(
     LoadGifInto(m_resources, m_main.imgDilan, kBottomBar);
     m_main.imgDinglan.Move(0, 0, kBarWidth, kTopBarHeight);
     m_main.imgDilan.Move(0, 0, kBarWidth, kBottomBarHeight);
+    // The table's own pictures, which no game step loads: the turn clock, the landlord mark,
+    // the advertisement frame, the location strip, the pack being dealt and the dealt cards'
+    // backs. The layout places and sizes them.
+    LoadGifInto(m_resources, m_main.Time_Img, kTurnClock);
+    LoadGifInto(m_resources, m_main.imgDizhu, kLandlordMark);
+    LoadGifInto(m_resources, m_main.Bird, kAdvertFrame);
+    LoadGifInto(m_resources, m_main.imgLocation, kLocationStrip);
+    LoadGifInto(m_resources, m_main.imgFaPai, kDealStack);
+    for (ui::ImageControl* moving : m_main.imgCardMove)
+        LoadGifInto(m_resources, *moving, kDealtCardBack);
 }
 
 void TablePictures::Load(bool smallScreen)

@@ -156,8 +156,9 @@ TEST_F(HandFixture, BidStepsShowTheBubbleOfThePreviousBidderAndTheClockAtTheNext
             const ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(p)];
             EXPECT_EQ(bubble.Visible(), s.bubble != 0 && p == s.previous) << p;
         }
-        if (s.bubble != 0)
+        if (s.bubble != 0) {
             EXPECT_EQ(PictureId(*main.Speak[static_cast<std::size_t>(s.previous)]), s.bubble);
+        }
         EXPECT_EQ(state.StandingBid, s.bid);
         EXPECT_EQ(main.Time_Img.Left(), s.clockLeft);
         EXPECT_EQ(main.Time_Img.Top(), s.clockTop);
@@ -166,6 +167,40 @@ TEST_F(HandFixture, BidStepsShowTheBubbleOfThePreviousBidderAndTheClockAtTheNext
         EXPECT_TRUE(main.Time_Img.Visible());
         EXPECT_TRUE(state.clock.On(state::CountdownKind::Bid));
         EXPECT_EQ(state.AwaitingMyAction, s.next == 0);
+    }
+}
+
+// A GIF header naming a picture of w x h; the bubble takes its size from it.
+platform::Bytes GifHeader(int w, int h)
+{
+    return {'G', 'I', 'F', '8', '9', 'a', static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8),
+        static_cast<std::uint8_t>(h & 0xFF), static_cast<std::uint8_t>(h >> 8), 0, 0, 0};
+}
+
+// Bubbles differ in size: each takes its picture's size at the table's scale, squeezed on small
+// screens, so the large landlord bubble is shown whole.
+TEST(BidBubbles, TakeTheirPicturesSizeAtTheTablesScale)
+{
+    for (const double scale : {1.0, kSmallScale}) {
+        SCOPED_TRACE(scale);
+        HandHarness h(scale);
+        for (int id = 230; id <= 238; ++id)
+            h.platform.resources.Add("GIF", id, GifHeader(131, 102));
+        for (int id : {221, 225, 229})
+            h.platform.resources.Add("GIF", id, GifHeader(219, 142));
+        h.DealHand();
+        h.Deliver(BidStep(2, 0, 0));
+        h.Deliver(BidStep(3, 30, 1));
+        const ui::ImageControl& landlord = *h.main.Speak[1];
+        EXPECT_EQ(h.PictureId(landlord), 221);
+        EXPECT_EQ(landlord.Width(), h.Scaled(219));
+        EXPECT_EQ(landlord.Height(), h.Scaled(142));
+        EXPECT_EQ(landlord.Stretch(), scale < 1.0);
+        h.Deliver(BidStep(0, 30, 2));
+        const ui::ImageControl& pass = *h.main.Speak[2];
+        EXPECT_EQ(h.PictureId(pass), 235);
+        EXPECT_EQ(pass.Width(), h.Scaled(131));
+        EXPECT_EQ(pass.Height(), h.Scaled(102));
     }
 }
 

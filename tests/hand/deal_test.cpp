@@ -64,8 +64,9 @@ TEST_P(DealAtScale, StartsTheHandAndDealsTheLocalCardsWithTheFans)
         EXPECT_FALSE(moving->Visible());
     EXPECT_FALSE(h.main.imgFaPai.Visible());
     // The four animations wait while they draw: 22 pauses each of 15 ms at full scale.
-    if (GetParam().scale == 1.0)
+    if (GetParam().scale == 1.0) {
         EXPECT_GE(h.platform.NowMs() - start, 4 * 22 * 15);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DealAtScale, ::testing::Values(DealCase{1.0, 814}, DealCase{kSmallScale, 818}));

@@ -61,10 +61,12 @@ TEST_P(PlayKinds, ShowTheirCardsBubbleAndBombScore)
 
     const ui::ImageControl& speak = *main.Speak[p];
     EXPECT_EQ(speak.Visible(), c.bubble != 0);
-    if (c.bubble > 0)
+    if (c.bubble > 0) {
         EXPECT_EQ(PictureId(speak), c.bubble);
-    if (c.player == 0)
+    }
+    if (c.player == 0) {
         EXPECT_TRUE(speak.GetPicture().IsNone());
+    }
 
     const auto& bombs = state.Bombs;
     int counted = 0;
@@ -75,10 +77,11 @@ TEST_P(PlayKinds, ShowTheirCardsBubbleAndBombScore)
     for (std::int16_t flag : bombs.jokerBomb)
         counted += flag;
     EXPECT_EQ(counted, c.bombSize >= 0 ? 1 : 0);
-    if (c.bombSize == 4)
+    if (c.bombSize == 4) {
         EXPECT_EQ(bombs.jokerBomb[p], 1);
-    else if (c.bombSize >= 0)
+    } else if (c.bombSize >= 0) {
         EXPECT_EQ(bombs.bombs[static_cast<std::size_t>(c.bombSize)][static_cast<std::size_t>(c.row)][p], 1);
+    }
     for (int q = 0; q < 4; ++q) {
         const int expected = q == c.player ? 3 * c.factor * kBid : -c.factor * kBid;
         EXPECT_EQ(state.RunningScore[static_cast<std::size_t>(q)], expected) << q;
@@ -163,8 +166,9 @@ TEST_P(LocalTurnArmed, ArmsThePlayButtonsAndTheClock)
 
     for (std::size_t b = 0; b < 3; ++b) {
         EXPECT_EQ(main.Operation[b]->Visible(), c.shown[b]) << b;
-        if (c.shown[b])
+        if (c.shown[b]) {
             EXPECT_EQ(main.Operation[b]->Left(), c.lefts[b]) << b;
+        }
     }
     EXPECT_EQ(state.MustLead, c.mustLead);
     EXPECT_EQ(state.PlayAllowed, c.playAllowed);

@@ -72,8 +72,9 @@ TEST(ArrangeHand, OwnHandIsSortedFacedAndFannedOnItsAnchor)
                 f.tables.CardFaceRes[static_cast<std::size_t>(rules::CardFaceIndex(Held(f, 0)[i]))]);
             EXPECT_TRUE(card.Visible());
             EXPECT_EQ(card.Top(), f.layout.places.RestingTop);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(Depth(f, card), Depth(f, *f.main.cardImage[0][static_cast<std::size_t>(i - 1)]));
+            }
         }
         // The location strip and the phrase tabs stay in front of the cards.
         EXPECT_GT(Depth(f, f.main.imgword2), Depth(f, *f.main.cardImage[0][static_cast<std::size_t>(n - 1)]));

@@ -86,6 +86,7 @@ std::map<int, Expected> ListedPictures()
     want[kLandlordMark] = {52, 52};
     want[kAdvertFrame] = {82, 80};
     want[kLocationStrip] = {394, 39};
+    want[kDealStack] = {90, 120};
     want[kIllegalPlayBanner] = {178, 63};
     range(kFinishedFirst, kFinishedThird, {57, 29});
     return want;
@@ -103,7 +104,7 @@ TEST(PictureSet, EveryListedIdResolvesAtItsSize)
 {
     platform::QtResourceStore store;
     const auto want = ListedPictures();
-    EXPECT_EQ(want.size(), 342u);
+    EXPECT_EQ(want.size(), 343u);
     for (const auto& [id, e] : want) {
         SCOPED_TRACE("id " + std::to_string(id));
         const auto gif = Load(store, id);

@@ -82,7 +82,7 @@ void AddBubbles(PictureSet& set)
     const Words tenPoints{"10分", ink, white};
     const Words twentyPoints{"20分", ink, white};
     const Words landlord{"我做地主", QColor(0xc8, 0x10, 0x1e), QColor(0xff, 0xe0, 0x70)};
-    const Words pass{"不叫", QColor(0x50, 0x50, 0x50), white};
+    const Words pass{"过", QColor(0x50, 0x50, 0x50), white};
     for (int p = 0; p < 3; ++p) {
         set.push_back(Single(230 + 3 * p, Bubble(131, 102, seats[p], tenPoints)));
         set.push_back(Single(231 + 3 * p, Bubble(131, 102, seats[p], twentyPoints)));

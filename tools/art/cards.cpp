@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include "art.h"
+#include "table/extra_pictures.h"
 
 namespace qfpy::art {
 
@@ -442,6 +443,20 @@ QImage Back(int w, int h)
     return image;
 }
 
+// The pack on the table while the cards are dealt: a few backs squared into a low stack.
+QImage DealStack(int w, int h)
+{
+    constexpr int kLayers = 7;
+    constexpr qreal kStepRight = 1.5, kStepUp = 2;
+    QImage image = Blank(w, h);
+    QPainter painter(&image);
+    Prepare(painter);
+    const qreal cw = w - kStepRight * (kLayers - 1) - 1, ch = h - kStepUp * (kLayers - 1) - 1;
+    for (int i = 0; i < kLayers; ++i)
+        PaintBack(painter, QRectF(kStepRight * i, kStepUp * (kLayers - 1 - i), cw, ch));
+    return image;
+}
+
 // A fan of `cards` backs of size (cw, ch) turned about `pivot`, which lies on each card's
 // bottom edge extended `reach` below the card. `towards` is the direction (degrees, 0 = up,
 // clockwise) of the fan's middle card; the cards spread over `spread` degrees.
@@ -524,6 +539,7 @@ void AddCards(PictureSet& set)
     set.push_back(Single(354, Face(kSmallW, kSmallH, kBigJoker, 0, Detail::Small)));
     set.push_back(Single(18, Back(78, 103)));
     set.push_back(Single(520, Back(61, 81)));
+    set.push_back(Single(table::kDealStack, DealStack(90, 120)));
 
     const FanStyle styles[3] = {
         {811, {QSize(108, 200), QSize(240, 200)}, {QSize(84, 156), QSize(188, 157)}, 90},
