@@ -19,6 +19,7 @@
 #include "table/extra_pictures.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
+#include "table_scene.h"
 
 #ifndef QFPY_SCREENSHOT_DIR
 #define QFPY_SCREENSHOT_DIR "."
@@ -26,17 +27,6 @@
 
 namespace qfpy::table {
 namespace {
-
-struct Quiet final : ResetNeighbours, WindowNeighbours {
-    void CloseSpeechBubbles() override { }
-    void HidePhraseWindow() override { }
-    void ClearHandFlow() override { }
-    void ClearReconnect() override { }
-    void HideSpeechBubbles() override { }
-    void StopSound() override { }
-    void MinimizeHallWindow() override { }
-    void SettleSpeechBubbles() override { }
-};
 
 QImage Grab(qt::View& view, ui::Form& form)
 {
@@ -68,7 +58,7 @@ TEST(TableOwnPictures, EachShowsItsPictureAtTheLayoutsSizeAtBothScales)
         forms::HeroForm hero;
         TablePictures pictures(store, main, score, hero);
         pictures.Load(small);
-        Quiet quiet;
+        testing::QuietNeighbours quiet;
         TableLayout layout(state, main, hero, store, pictures.Tables(), quiet, quiet);
         main.form.Move(0, 0, s.width, s.height);
         main.Pic1.Move(0, 0, s.width, s.height);
