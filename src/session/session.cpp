@@ -476,6 +476,7 @@ void Session::ResetSession()
         hero.ID[p]->SetCaption("");
         hero.Num.Clear();
         hero.Grade[p]->Clear();
+        hero.sunScore[p]->SetCaption("");
         auto& score = m_forms.score;
         score.Tou[p]->SetPicture({});
         score.ID[p]->SetCaption("");
@@ -485,6 +486,9 @@ void Session::ResetSession()
     }
     m_forms.hero.form.Hide();
     m_forms.score.form.Hide();
+    // The rows and the record file start again, and so do the hand numbers: row k of the records
+    // panel stays hand k + 1, whose record its double click loads.
+    m_state.HandNumber = 0;
 
     std::remove((m_platform.ProgramFolder() + "/info.lz").c_str());
 

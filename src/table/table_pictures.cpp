@@ -38,6 +38,9 @@ TablePictures::TablePictures(
     LoadGifInto(m_resources, m_main.imgDilan, kBottomBar);
     m_main.imgDinglan.Move(0, 0, kBarWidth, kTopBarHeight);
     m_main.imgDilan.Move(0, 0, kBarWidth, kBottomBarHeight);
+    // The side panels' close buttons.
+    LoadGifInto(m_resources, m_score.Image1, kCloseNormal);
+    LoadGifInto(m_resources, m_hero.Image1, kCloseNormal);
 }
 
 void TablePictures::Load(bool smallScreen)
