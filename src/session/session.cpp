@@ -305,8 +305,7 @@ std::string Session::TimeText() const
 
 void Session::CentreOver(ui::Form& form)
 {
-    const ui::Form& main = m_forms.main.form;
-    form.Move(main.Left() + (main.Width() - form.Width()) / 2, main.Top() + (main.Height() - form.Height()) / 2);
+    forms::CentreOver(form, m_forms.main.form);
 }
 
 void Session::Unload()

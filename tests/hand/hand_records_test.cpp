@@ -112,11 +112,12 @@ TEST_F(HandRecordsTest, ASettledSheetIsSavedAsItsCountAndItsLines)
     EXPECT_NE(file.find("\r\ncount( 7 )=1\r\ncount( 7 )( 0 )="), std::string::npos);
     session::IniFile ini;
     ini.SetPath(platform.programFolder, "info.lz");
+    const session::IniSectionKeys record = ini.GetIniSection("juNum:1");
     for (int i = 0; i < kRecordLists; ++i) {
         const Lines& lines = saved[static_cast<std::size_t>(i)];
-        EXPECT_EQ(ini.GetIniKey("juNum:1", CountKey(i)), std::to_string(lines.size()));
+        EXPECT_EQ(record.GetIniKey(CountKey(i)), std::to_string(lines.size()));
         for (std::size_t j = 0; j < lines.size(); ++j)
-            EXPECT_EQ(ini.GetIniKey("juNum:1", LineKey(i, static_cast<int>(j))), lines[j] == " " ? "" : lines[j]);
+            EXPECT_EQ(record.GetIniKey(LineKey(i, static_cast<int>(j))), lines[j] == " " ? "" : lines[j]);
     }
 
     // Loaded into lists of 20 lines, each keeps exactly the lines of its record.
