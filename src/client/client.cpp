@@ -32,6 +32,14 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
     };
 }
 
+void Client::LayoutTablePanels()
+{
+    layout.LayoutTablePanels();
+    // The score board and the records panel scale with the table.
+    score.LayOut(state.UiScale);
+    hero.LayOut(state.UiScale);
+}
+
 void Client::MinimizeTableRestoreHall()
 {
     main.form.SetWindowState(ui::WindowState::Minimized);

@@ -110,7 +110,7 @@ private:
     // TableDrawing
     void LoadImageResources(bool smallScreen) override { pictures.Load(smallScreen); }
     void PaintWindowFrame() override { }
-    void LayoutTablePanels() override { layout.LayoutTablePanels(); }
+    void LayoutTablePanels() override;
     void LayoutTableCards() override { layout.LayoutTableCards(); }
     void ResetTable() override { layout.ResetTable(); }
     void ResetHandData() override { hand::ResetHandData(state, layout.places); }

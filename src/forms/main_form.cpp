@@ -1,5 +1,6 @@
 #include "forms/main_form.h"
 
+#include <cmath>
 #include <string>
 
 namespace qfpy::forms {
@@ -8,6 +9,53 @@ namespace {
 
 // Side windows are drawn semi-transparent.
 constexpr int kSideWindowOpacity = 200;
+
+// The score board and the records panel, design pixels of the full-size table (scaled with it).
+// A sheet holds the 17 or so lines a hand writes without scrolling; its widest line (a room
+// value in six figures, or a four-joker bomb line) fits its width.
+constexpr int kPanelMargin = 12;
+constexpr int kColumnGap = 10;
+constexpr int kLabelHeight = 20;
+constexpr int kNameGap = 8;
+constexpr int kCloseInset = 8; // the close button's gap to the right edge
+constexpr int kCloseTop = 6;
+constexpr int kCloseWidth = 18; // the caption button picture's own size, never scaled
+constexpr int kCloseHeight = 16;
+constexpr int kSheetWidth = 168;
+constexpr int kScoreAvatarTop = 28;
+constexpr int kScoreAvatarWidth = 48; // the 85 x 90 portrait, stretched
+constexpr int kScoreAvatarHeight = 51;
+constexpr int kScoreNameTop = 44;
+constexpr int kSheetTop = 86;
+constexpr int kSheetHeight = 320;
+constexpr int kFinalTop = kSheetTop + kSheetHeight + 6;
+constexpr int kFinalHeight = 40;
+constexpr int kScoreWidth = 2 * kPanelMargin + kPositions * kSheetWidth + (kPositions - 1) * kColumnGap;
+constexpr int kScoreHeight = kFinalTop + kFinalHeight + kPanelMargin;
+
+constexpr int kNumWidth = 96;
+constexpr int kGradeWidth = 104;
+constexpr int kGradeLeft = kPanelMargin + kNumWidth + kColumnGap;
+constexpr int kHeroAvatarTop = 22;
+constexpr int kHeroAvatarWidth = 40;
+constexpr int kHeroAvatarHeight = 43;
+constexpr int kHeroNameTop = 68;
+constexpr int kHeroListTop = 90;
+constexpr int kHeroListHeight = 244;
+constexpr int kHeroTotalTop = kHeroListTop + kHeroListHeight + 8;
+constexpr int kHeroWidth = kGradeLeft + kPositions * kGradeWidth + (kPositions - 1) * kColumnGap + kPanelMargin;
+constexpr int kHeroHeight = kHeroTotalTop + kLabelHeight + kPanelMargin;
+
+// Lists of sheets and totals on a light paper colour (0x00BBGGRR).
+constexpr ui::Colour kSheetColour = 0xE8F4FF;
+
+// Design pixels to pixels at the table's scale; smaller type on the small table.
+struct Scaler {
+    double scale = 1.0;
+    int operator()(int designPixels) const { return static_cast<int>(std::lround(designPixels * scale)); }
+    int ListFont() const { return scale < 1.0 ? 8 : 9; }
+    int NameFont() const { return scale < 1.0 ? 9 : 10; }
+};
 
 // The illegal-play banner, pixels.
 constexpr int kBannerWidth = 178;
@@ -91,9 +139,34 @@ ScoreForm::ScoreForm()
     , State(Array<ui::ListBox>(form, "State", 2 * kPositions, nullptr, true))
     , Image1(form.Add<ui::ImageControl>("Image1"))
 {
-    for (int i = 0; i < kPositions; ++i)
+    form.SetCaption("战绩");
+    for (int i = 0; i < kPositions; ++i) {
         ID[i]->SetCaption("玩家" + std::to_string(i));
+        ID[i]->SetBold(true);
+        Tou[i]->SetStretch(true);
+    }
+    for (ui::ListBox* list : State)
+        list->SetBackColour(kSheetColour);
     form.SetOpacity(kSideWindowOpacity);
+    LayOut(1.0);
+}
+
+void ScoreForm::LayOut(double scale)
+{
+    const Scaler s{scale};
+    form.Move(form.Left(), form.Top(), s(kScoreWidth), s(kScoreHeight));
+    Image1.Move(s(kScoreWidth - kCloseInset) - kCloseWidth, s(kCloseTop), kCloseWidth, kCloseHeight);
+    for (int p = 0; p < kPositions; ++p) {
+        const int x = kPanelMargin + p * (kSheetWidth + kColumnGap);
+        Tou[p]->Move(s(x), s(kScoreAvatarTop), s(kScoreAvatarWidth), s(kScoreAvatarHeight));
+        ID[p]->Move(s(x + kScoreAvatarWidth + kNameGap), s(kScoreNameTop),
+            s(kSheetWidth - kScoreAvatarWidth - kNameGap), s(kLabelHeight));
+        ID[p]->SetFontSize(s.NameFont());
+        State[p]->Move(s(x), s(kSheetTop), s(kSheetWidth), s(kSheetHeight));
+        State[p + kPositions]->Move(s(x), s(kFinalTop), s(kSheetWidth), s(kFinalHeight));
+    }
+    for (ui::ListBox* list : State)
+        list->SetFontSize(s.ListFont());
 }
 
 HeroForm::HeroForm()
@@ -104,12 +177,55 @@ HeroForm::HeroForm()
     , sunScore(Array<ui::Label>(form, "sunScore", kPositions, nullptr, true))
     , ID(Array<ui::Label>(form, "ID", kPositions, nullptr, true))
     , Tou(Array<ui::ImageControl>(form, "Tou", kPositions, nullptr, true))
+    , Image1(form.Add<ui::ImageControl>("Image1"))
 {
+    form.SetCaption("记录");
     Label1.SetCaption("局 数");
     Label2.SetCaption("输赢总分：");
-    for (int i = 0; i < kPositions; ++i)
+    for (ui::Label* label : {&Label1, &Label2})
+        label->SetAlign(ui::Alignment::Center);
+    for (int i = 0; i < kPositions; ++i) {
         ID[i]->SetCaption("玩家" + std::to_string(i));
+        ID[i]->SetAlign(ui::Alignment::Center);
+        sunScore[i]->SetAlign(ui::Alignment::Center);
+        sunScore[i]->SetBold(true);
+        Tou[i]->SetStretch(true);
+        Grade[i]->SetBackColour(kSheetColour);
+    }
+    Num.SetBackColour(kSheetColour);
     form.SetOpacity(kSideWindowOpacity);
+    LayOut(1.0);
+}
+
+void HeroForm::LayOut(double scale)
+{
+    const Scaler s{scale};
+    form.Move(form.Left(), form.Top(), s(kHeroWidth), s(kHeroHeight));
+    Image1.Move(s(kHeroWidth - kCloseInset) - kCloseWidth, s(kCloseTop), kCloseWidth, kCloseHeight);
+    Label1.Move(s(kPanelMargin), s(kHeroNameTop), s(kNumWidth), s(kLabelHeight));
+    Num.Move(s(kPanelMargin), s(kHeroListTop), s(kNumWidth), s(kHeroListHeight));
+    Label2.Move(s(kPanelMargin), s(kHeroTotalTop), s(kNumWidth), s(kLabelHeight));
+    for (int p = 0; p < kPositions; ++p) {
+        const int x = kGradeLeft + p * (kGradeWidth + kColumnGap);
+        Tou[p]->Move(
+            s(x + (kGradeWidth - kHeroAvatarWidth) / 2), s(kHeroAvatarTop), s(kHeroAvatarWidth), s(kHeroAvatarHeight));
+        ID[p]->Move(s(x), s(kHeroNameTop), s(kGradeWidth), s(kLabelHeight));
+        Grade[p]->Move(s(x), s(kHeroListTop), s(kGradeWidth), s(kHeroListHeight));
+        sunScore[p]->Move(s(x), s(kHeroTotalTop), s(kGradeWidth), s(kLabelHeight));
+    }
+    for (ui::Label* label : {&Label1, &Label2})
+        label->SetFontSize(s.ListFont());
+    for (int p = 0; p < kPositions; ++p) {
+        ID[p]->SetFontSize(s.ListFont());
+        sunScore[p]->SetFontSize(s.ListFont());
+        Grade[p]->SetFontSize(s.ListFont());
+    }
+    Num.SetFontSize(s.ListFont());
+}
+
+void CentreOver(ui::Form& form, const ui::Form& table)
+{
+    form.Move(table.Left() + (table.Width() - form.Width()) / 2, table.Top() + (table.Height() - form.Height()) / 2);
 }
 
 NoticeDialog::NoticeDialog()

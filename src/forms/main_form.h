@@ -80,9 +80,12 @@ struct MainForm {
     ui::AnimatedPicture& bombPlayer;
 };
 
-// The score board: the result sheets of a hand.
+// The score board: the result sheets of a hand, the four players side by side, each with his
+// avatar and name over his sheet State(p) and his final line State(p + 4) under it.
 struct ScoreForm {
     ScoreForm();
+    // Places every control for the table's scale (design pixels times `scale`).
+    void LayOut(double scale);
     ui::Form form{"Score"};
     std::vector<ui::Label*> ID;
     std::vector<ui::ImageControl*> Tou;
@@ -90,9 +93,13 @@ struct ScoreForm {
     ui::ImageControl& Image1; // close
 };
 
-// The records panel: one row per settled hand.
+// The records panel: one row per settled hand, the hand numbers (Num) at the left and one
+// column of final totals per player (Grade) under his avatar and name, the cumulative totals
+// (sunScore) in the bottom row.
 struct HeroForm {
     HeroForm();
+    // Places every control for the table's scale (design pixels times `scale`).
+    void LayOut(double scale);
     ui::Form form{"Hero"};
     ui::Label& Label1;
     ui::Label& Label2;
@@ -101,7 +108,11 @@ struct HeroForm {
     std::vector<ui::Label*> sunScore;
     std::vector<ui::Label*> ID;
     std::vector<ui::ImageControl*> Tou;
+    ui::ImageControl& Image1; // close
 };
+
+// Puts `form` in the middle of the table window `table`.
+void CentreOver(ui::Form& form, const ui::Form& table);
 
 // The notice dialog: a text and two buttons, OK and cancel, 70 x 30.
 struct NoticeDialog {

@@ -6,6 +6,7 @@
 #include "hand/bidding.h"
 #include "hand/deal.h"
 #include "hand/hand_context.h"
+#include "hand/hand_records.h"
 #include "hand/plays.h"
 #include "hand/settlement.h"
 
@@ -18,7 +19,8 @@ public:
         , deal(m_context)
         , bidding(m_context, deal)
         , plays(m_context)
-        , settlement(m_context)
+        , records(m_context)
+        , settlement(m_context, records)
     {
     }
     HandFlow(const HandFlow&) = delete;
@@ -38,6 +40,7 @@ public:
     Deal deal;
     Bidding bidding;
     Plays plays;
+    HandRecords records;
     Settlement settlement;
 };
 

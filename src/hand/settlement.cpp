@@ -98,8 +98,9 @@ std::string LevelName(int level)
     return name + "级";
 }
 
-Settlement::Settlement(HandContext& context)
+Settlement::Settlement(HandContext& context, HandRecords& records)
     : m_c(context)
+    , m_records(records)
 {
 }
 
@@ -167,6 +168,7 @@ void Settlement::ShowSheets()
     state.HandNumber = state.HandNumber == std::numeric_limits<int>::max() ? state.HandNumber : state.HandNumber + 1;
     m_c.hero.Num.AddItem(PadLeft(std::to_string(state.HandNumber), kHandNumberWidth));
 
+    forms::CentreOver(m_c.score.form, main.form);
     if (!state.QuickTimeout)
         m_c.score.form.Show();
 
@@ -181,6 +183,7 @@ void Settlement::ShowSheets()
     if (!state.SpectatorMode)
         StartReadyCountdown();
     PlayEndOfHandEffect();
+    m_records.WriteHandRecord(state.HandNumber);
 }
 
 void Settlement::ShowRemainingCards(const wire::SettlementView& sheet)

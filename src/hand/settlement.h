@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hand/hand_context.h"
+#include "hand/hand_records.h"
 #include "wire/packet.h"
 #include "wire/views.h"
 
@@ -25,7 +26,8 @@ std::string LevelName(int level);
 
 class Settlement {
 public:
-    explicit Settlement(HandContext& context);
+    // The settled hand's sheets are saved through `records`.
+    Settlement(HandContext& context, HandRecords& records);
 
     void OnSettlement(const wire::SettlementView& sheet);
 
@@ -52,6 +54,7 @@ private:
     void AddLine(int list, std::string line);
 
     HandContext& m_c;
+    HandRecords& m_records;
     std::array<wire::Packet, state::kPositions> m_buffer{};
     int m_count = 0;
 };

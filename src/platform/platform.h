@@ -184,6 +184,9 @@ public:
     [[noreturn]] virtual void EndProcess(int exitCode) = 0;
     // The folder of the client's executable (chat.ini, info.lz live there).
     virtual std::string ProgramFolder() const = 0;
+    // Opens the local file at `path` in the system's web browser (the rules page); returns at
+    // once, whether or not a browser took it.
+    virtual void OpenFileInBrowser(const std::string& path) = 0;
 };
 
 // Waits, handling events, until `done()` holds or `timeoutMs` has passed; true when done.

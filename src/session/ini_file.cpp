@@ -240,6 +240,65 @@ std::string CutGbkBytes(std::string_view text, std::size_t maxBytes)
     return wire::GbkToUtf8(std::span<const std::uint8_t>(gbk.data(), at));
 }
 
+// A name as the comparisons of SameName see it.
+std::string LowerName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// What a reader gets of a key's value: one pair of enclosing quotes taken off, cut at
+// kIniValueMaxLength bytes of GBK, without the blanks around it and without NUL characters.
+std::string ValueText(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    std::string result(Trim(CutGbkBytes(value, kIniValueMaxLength), " "));
+    std::erase(result, '\0');
+    return result;
+}
+
+// Creates or replaces the key in the document, creating the section as needed; false when the
+// section or key name cannot be written (the document is then unchanged).
+bool SetKey(Document& document, std::string_view section, std::string_view key, std::string_view value)
+{
+    section = Trim(section);
+    key = Trim(key);
+    if (!Writable(section, true) || !Writable(key, false))
+        return false;
+    std::string oneLineValue(value);
+    std::replace_if(
+        oneLineValue.begin(), oneLineValue.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+
+    const std::size_t header = FindSection(document, section);
+    if (header == document.lines.size()) {
+        if (!document.lines.empty() && !Trim(wire::GbkToUtf8(document.lines.back().text)).empty())
+            Insert(document, document.lines.size(), Line{});
+        Insert(document, document.lines.size(), MakeLine("[" + std::string(section) + "]"));
+        Insert(document, document.lines.size(), MakeLine(std::string(key) + "=" + oneLineValue));
+        return true;
+    }
+    const std::size_t end = SectionEnd(document, header);
+    std::size_t after = header + 1; // new keys go after the section's last key
+    for (std::size_t i = header + 1; i < end; ++i) {
+        Line& line = document.lines[i];
+        if (line.kind != LineKind::Key)
+            continue;
+        if (SameName(line.name, key)) {
+            Line replacement = MakeLine(line.name + "=" + oneLineValue);
+            replacement.end = line.end;
+            line = std::move(replacement);
+            return true;
+        }
+        after = i + 1;
+    }
+    Insert(document, after, MakeLine(std::string(key) + "=" + oneLineValue));
+    return true;
+}
+
 } // namespace
 
 void IniFile::SetPath(std::string_view folder, std::string_view fileName)
@@ -268,16 +327,43 @@ std::string IniFile::GetIniKey(std::string_view section, std::string_view key) c
         const std::size_t end = SectionEnd(*document, header);
         for (std::size_t i = header + 1; i < end; ++i) {
             const Line& line = document->lines[i];
-            if (line.kind != LineKind::Key || !SameName(line.name, key))
-                continue;
-            std::string_view value = line.value;
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            std::string result(Trim(CutGbkBytes(value, kIniValueMaxLength), " "));
-            std::erase(result, '\0');
-            return result;
+            if (line.kind == LineKind::Key && SameName(line.name, key))
+                return ValueText(line.value);
         }
         return {};
+    } catch (...) {
+        return {};
+    }
+}
+
+IniSectionKeys IniFile::GetIniSection(std::string_view section) const
+{
+    IniSectionKeys keys;
+    try {
+        section = Trim(section);
+        const std::optional<Document> document = Load(OsPath(m_iniFileName));
+        if (!document)
+            return keys;
+        const std::size_t header = FindSection(*document, section);
+        if (header == document->lines.size())
+            return keys;
+        const std::size_t end = SectionEnd(*document, header);
+        for (std::size_t i = header + 1; i < end; ++i) {
+            const Line& line = document->lines[i];
+            if (line.kind == LineKind::Key)
+                keys.m_values.try_emplace(LowerName(line.name), ValueText(line.value));
+        }
+    } catch (...) {
+        keys.m_values.clear();
+    }
+    return keys;
+}
+
+std::string IniSectionKeys::GetIniKey(std::string_view key) const
+{
+    try {
+        const auto found = m_values.find(LowerName(Trim(key)));
+        return found == m_values.end() ? std::string() : found->second;
     } catch (...) {
         return {};
     }
@@ -286,42 +372,24 @@ std::string IniFile::GetIniKey(std::string_view section, std::string_view key) c
 void IniFile::WriteIniKey(std::string_view section, std::string_view key, std::string_view value)
 {
     try {
-        section = Trim(section);
-        key = Trim(key);
-        if (!Writable(section, true) || !Writable(key, false))
-            return;
-        std::string oneLineValue(value);
-        std::replace_if(
-            oneLineValue.begin(), oneLineValue.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-
         const std::string path = OsPath(m_iniFileName);
         Document document = Load(path).value_or(Document{});
-        const std::size_t header = FindSection(document, section);
-        if (header == document.lines.size()) {
-            if (!document.lines.empty() && !Trim(wire::GbkToUtf8(document.lines.back().text)).empty())
-                Insert(document, document.lines.size(), Line{});
-            Insert(document, document.lines.size(), MakeLine("[" + std::string(section) + "]"));
-            Insert(document, document.lines.size(), MakeLine(std::string(key) + "=" + oneLineValue));
+        if (SetKey(document, section, key, value))
             Save(path, document);
-            return;
-        }
-        const std::size_t end = SectionEnd(document, header);
-        std::size_t after = header + 1; // new keys go after the section's last key
-        for (std::size_t i = header + 1; i < end; ++i) {
-            Line& line = document.lines[i];
-            if (line.kind != LineKind::Key)
-                continue;
-            if (SameName(line.name, key)) {
-                Line replacement = MakeLine(line.name + "=" + oneLineValue);
-                replacement.end = line.end;
-                line = std::move(replacement);
-                Save(path, document);
-                return;
-            }
-            after = i + 1;
-        }
-        Insert(document, after, MakeLine(std::string(key) + "=" + oneLineValue));
-        Save(path, document);
+    } catch (...) {
+    }
+}
+
+void IniFile::WriteIniKeys(std::string_view section, std::span<const std::pair<std::string, std::string>> keys)
+{
+    try {
+        const std::string path = OsPath(m_iniFileName);
+        Document document = Load(path).value_or(Document{});
+        bool written = false;
+        for (const auto& [key, value] : keys)
+            written = SetKey(document, section, key, value) || written;
+        if (written)
+            Save(path, document);
     } catch (...) {
     }
 }

@@ -13,13 +13,30 @@
 // access are ignored: reads answer empty text, writes leave the file as it was.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace qfpy::session {
 
 // Longest value `GetIniKey` returns, in bytes of GBK (a two-byte character is never cut).
 inline constexpr std::size_t kIniValueMaxLength = 1023;
+
+// The keys of one section as the file held them at one read: each answers as `GetIniKey` of the
+// file would while the file stays unchanged. For readers of many keys of one section, which
+// would otherwise read and parse the whole file once per key.
+class IniSectionKeys {
+public:
+    // As IniFile::GetIniKey for this section.
+    std::string GetIniKey(std::string_view key) const;
+
+private:
+    friend class IniFile;
+    // By ASCII-lower-case name, the first key of each name, its value as GetIniKey answers it.
+    std::unordered_map<std::string, std::string> m_values;
+};
 
 class IniFile {
 public:
@@ -38,6 +55,12 @@ public:
     // Creates or replaces the key, creating the section and the file as needed. Line breaks in
     // the value become spaces; characters GBK cannot hold become "?".
     void WriteIniKey(std::string_view section, std::string_view key, std::string_view value);
+    // Several keys of one section in one rewrite of the file: the file ends exactly as after
+    // `WriteIniKey` of each pair in order (keys that cannot be written are skipped, a later pair
+    // of the same name replaces an earlier one).
+    void WriteIniKeys(std::string_view section, std::span<const std::pair<std::string, std::string>> keys);
+    // Every key of `section` in one read (an empty set when the file or the section is missing).
+    IniSectionKeys GetIniSection(std::string_view section) const;
     // Removes the key from the section (every line of that key name in it).
     void DelIniKey(std::string_view section, std::string_view key);
     // Removes the section: its "[section]" line and every line up to the next section, for every

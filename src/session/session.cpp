@@ -305,8 +305,7 @@ std::string Session::TimeText() const
 
 void Session::CentreOver(ui::Form& form)
 {
-    const ui::Form& main = m_forms.main.form;
-    form.Move(main.Left() + (main.Width() - form.Width()) / 2, main.Top() + (main.Height() - form.Height()) / 2);
+    forms::CentreOver(form, m_forms.main.form);
 }
 
 void Session::Unload()
@@ -476,6 +475,7 @@ void Session::ResetSession()
         hero.ID[p]->SetCaption("");
         hero.Num.Clear();
         hero.Grade[p]->Clear();
+        hero.sunScore[p]->SetCaption("");
         auto& score = m_forms.score;
         score.Tou[p]->SetPicture({});
         score.ID[p]->SetCaption("");
@@ -485,6 +485,9 @@ void Session::ResetSession()
     }
     m_forms.hero.form.Hide();
     m_forms.score.form.Hide();
+    // The rows and the record file start again, and so do the hand numbers: row k of the records
+    // panel stays hand k + 1, whose record its double click loads.
+    m_state.HandNumber = 0;
 
     std::remove((m_platform.ProgramFolder() + "/info.lz").c_str());
 

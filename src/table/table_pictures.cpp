@@ -50,6 +50,9 @@ TablePictures::TablePictures(
     LoadGifInto(m_resources, m_main.imgFaPai, kDealStack);
     for (ui::ImageControl* moving : m_main.imgCardMove)
         LoadGifInto(m_resources, *moving, kDealtCardBack);
+    // The side panels' close buttons.
+    LoadGifInto(m_resources, m_score.Image1, kCloseNormal);
+    LoadGifInto(m_resources, m_hero.Image1, kCloseNormal);
 }
 
 void TablePictures::Load(bool smallScreen)

@@ -1,4 +1,5 @@
-// Any file bytes: reading keys, then writing one, never breaks another line or the reader.
+// Any file bytes: reading keys (one by one and a section at once, alike), then writing one,
+// never breaks another line or the reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     qfpy::session::IniFile ini;
     ini.SetINIFileName(file.string());
-    for (const char* section : {"Phrase1", "Phrase2", "s"})
+    for (const char* section : {"Phrase1", "Phrase2", "s"}) {
+        const qfpy::session::IniSectionKeys keys = ini.GetIniSection(section);
         for (const char* key : {"num", "1", "k"})
-            (void)ini.GetIniKey(section, key);
+            if (keys.GetIniKey(key) != ini.GetIniKey(section, key))
+                std::abort();
+    }
     const std::string before = ini.GetIniKey("Phrase1", "num");
     ini.WriteIniKey("s", "k", "值 v");
     if (ini.GetIniKey("s", "k") != "值 v")

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/ini_file.h"
@@ -137,6 +138,7 @@ TEST_F(IniFileTest, ReadsAFileWrittenOnWindows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section + " / " + c.key);
         EXPECT_EQ(ini.GetIniKey(c.section, c.key), c.want);
+        EXPECT_EQ(ini.GetIniSection(c.section).GetIniKey(c.key), c.want); // the section read at once
     }
 }
 
@@ -177,6 +179,42 @@ TEST_F(IniFileTest, RewriteChangesOnlyItsLinesAndKeepsCrLfAndComments)
                            .bytes;
     EXPECT_EQ(ReadFile(), want);
     EXPECT_EQ(ini.GetIniKey("phrase2", "新"), "值");
+}
+
+// Several keys in one rewrite leave the bytes that writing them one by one leaves: into a file
+// written on Windows and into no file at all.
+TEST_F(IniFileTest, KeysWrittenTogetherEndAsKeysWrittenOneByOne)
+{
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        bool windowsFile;
+        std::string section;
+        Keys keys;
+    } cases[] = {
+        {"an existing section", true, "phrase1",
+            {{"NUM", "3"}, {"新", "值"}, {"bad=key", "x"}, {"新", "again"}, {"3", "two\r\nlines"}, {" 1 ", " "}}},
+        {"a new section", true, "juNum:1", {{"count( 0 )", "2"}, {"count( 0 )( 0 )", "甲"}, {"count( 0 )( 1 )", ""}}},
+        {"a new file", false, "juNum:2", {{"count( 0 )", "1"}, {"count( 0 )( 0 )", " "}}},
+        {"nothing writable", true, "bad]", {{"k", "v"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile oneByOne;
+        oneByOne.SetPath(folder.string(), "one.ini");
+        fs::remove(File());
+        fs::remove(folder / "one.ini");
+        if (c.windowsFile) {
+            WriteFile(WindowsFile());
+            fs::copy_file(File(), folder / "one.ini");
+        }
+        for (const auto& [key, value] : c.keys)
+            oneByOne.WriteIniKey(c.section, key, value);
+        ini.WriteIniKeys(c.section, c.keys);
+
+        std::ifstream in(folder / "one.ini", std::ios::binary);
+        EXPECT_EQ(ReadFile(), Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
 }
 
 TEST_F(IniFileTest, NewFileIsGbkWithCrLfAndLfFileStaysLf)

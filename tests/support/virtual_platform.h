@@ -238,6 +238,7 @@ public:
     void MessageBox(const std::string& text, const std::string& title) override;
     [[noreturn]] void EndProcess(int exitCode) override;
     std::string ProgramFolder() const override { return programFolder; }
+    void OpenFileInBrowser(const std::string& path) override { browserOpened.push_back(path); }
 
     // Runs everything due in the next `ms` milliseconds of virtual time.
     void Advance(int ms);
@@ -261,6 +262,8 @@ public:
     // A fresh temporary folder of this platform's own, removed with it: tests never write
     // where they run.
     std::string programFolder;
+    // Every file handed to the browser, in order.
+    std::vector<std::string> browserOpened;
     // Wall-clock time of day at virtual time 0.
     platform::TimeOfDay startTime{12, 0, 0};
 

@@ -33,6 +33,7 @@ public:
     void MessageBox(const std::string&, const std::string&) override { }
     [[noreturn]] void EndProcess(int exitCode) override;
     std::string ProgramFolder() const override { return "."; }
+    void OpenFileInBrowser(const std::string&) override { }
 
     // Runs timers due within `ms` from now, in order, and moves the clock there.
     void RunFor(std::int64_t ms);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
+#include <QUrl>
 
 #include "platform/qt/hall_socket_path.h"
 #include "platform/qt/qt_timer.h"
@@ -121,6 +123,12 @@ void QtPlatform::EndProcess(int exitCode)
 std::string QtPlatform::ProgramFolder() const
 {
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void QtPlatform::OpenFileInBrowser(const std::string& path)
+{
+    // A file: address opens with the desktop's handler for its type, the browser for a page.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 } // namespace qfpy::platform

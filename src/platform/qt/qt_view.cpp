@@ -194,6 +194,13 @@ void FormWidget::Sync()
     } else if (isVisible()) {
         hide();
     }
+    if (m_raised != m_form.RaiseCount()) {
+        m_raised = m_form.RaiseCount();
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    }
     m_syncing = false;
     update();
 }
@@ -274,6 +281,12 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
         connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
             if (!m_syncing && m_control.onClick)
                 m_control.onClick({ui::MouseButton::Left, 0, 0});
+        });
+        // Double clicks (also on no row) and the scrolled-to top row go to the model too.
+        m_list->viewport()->installEventFilter(this);
+        connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+            if (!m_syncing)
+                static_cast<ui::ListBox&>(m_control).UserScrolled(m_list->indexAt(QPoint(0, 0)).row());
         });
         break;
     case ui::ControlKind::TextBox:
@@ -395,6 +408,14 @@ void ControlWidget::resizeEvent(QResizeEvent* event)
 
 bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // The first press of the double click has selected the row under the pointer already.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = m_list->viewport()->mapTo(this, mouse->position().toPoint());
+        if (!m_syncing && m_control.onDoubleClick)
+            m_control.onDoubleClick({ButtonFromQt(mouse->button()), at.x(), at.y()});
+        return false;
+    }
     // Keys that mean something to the table (Enter sends a chat line, Esc and F1 act on the
     // windows) go to the model; typing stays with the line edit.
     if (watched == m_edit && event->type() == QEvent::KeyPress) {

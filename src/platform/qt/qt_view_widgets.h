@@ -38,6 +38,7 @@ private:
     View& m_view;
     ui::Form& m_form;
     bool m_syncing = false;
+    unsigned m_raised = 0; // the model's raise requests carried out
 };
 
 // One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.

@@ -193,6 +193,14 @@ void ListBox::RemoveItem(int index)
     Changed();
 }
 
+void ListBox::SetItem(int index, std::string item)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    if (Assign(m_items[static_cast<std::size_t>(index)], std::move(item)))
+        Changed();
+}
+
 void ListBox::Clear()
 {
     if (m_items.empty() && m_listIndex == -1 && m_topIndex == 0)
@@ -242,6 +250,12 @@ void ListBox::UserSelected(int index)
     m_listIndex = index;
     if (onSelectionChanged)
         onSelectionChanged();
+}
+
+void ListBox::UserScrolled(int index)
+{
+    if (index >= 0 && index < ListCount())
+        m_topIndex = index;
 }
 
 void TextBox::SetText(std::string text)

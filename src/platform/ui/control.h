@@ -202,6 +202,8 @@ public:
     void AddItem(std::string item);
     // Out-of-range indices do nothing.
     void RemoveItem(int index);
+    // Replaces the text of row `index`; out-of-range indices do nothing.
+    void SetItem(int index, std::string item);
     void Clear();
     // Selected row, -1 for none.
     int ListIndex() const { return m_listIndex; }
@@ -218,6 +220,8 @@ public:
 
     // The user picked a row in the view.
     void UserSelected(int index);
+    // The user scrolled the view so that row `index` is the first visible one.
+    void UserScrolled(int index);
     std::function<void()> onSelectionChanged;
 
 private:

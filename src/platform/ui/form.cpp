@@ -66,6 +66,12 @@ void Form::SetVisible(bool visible)
     Changed();
 }
 
+void Form::BringToFront()
+{
+    ++m_raiseCount;
+    Changed();
+}
+
 void Form::SetWindowState(WindowState state)
 {
     if (Assign(m_windowState, state))

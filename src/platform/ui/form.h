@@ -55,6 +55,10 @@ public:
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     void SetVisible(bool visible);
+    // Puts the window above the other windows of the program. Each call counts, so a view can
+    // tell a new request from one it has carried out.
+    void BringToFront();
+    unsigned RaiseCount() const { return m_raiseCount; }
     WindowState GetWindowState() const { return m_windowState; }
     void SetWindowState(WindowState state);
     bool Topmost() const { return m_topmost; }
@@ -144,6 +148,7 @@ private:
     std::string m_caption;
     Rect m_rect;
     bool m_visible = false;
+    unsigned m_raiseCount = 0;
     WindowState m_windowState = WindowState::Normal;
     bool m_topmost = false;
     int m_opacity = 255;

@@ -161,6 +161,49 @@ TEST(View, NativeControlsReportBackIntoTheModel)
     EXPECT_TRUE(edit->text().isEmpty());
 }
 
+TEST(View, ListDoubleClicksAndScrollingReachTheModel)
+{
+    ui::Form form{"Hero"};
+    auto& list = form.Add<ui::ListBox>("Num");
+    list.Move(0, 0, 120, 60);
+    for (int i = 1; i <= 20; ++i)
+        list.AddItem(std::to_string(i));
+    std::vector<int> doubleClickedRows;
+    list.onDoubleClick = [&](const ui::MouseEvent& e) {
+        EXPECT_EQ(e.button, ui::MouseButton::Left);
+        doubleClickedRows.push_back(list.ListIndex());
+    };
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 120, 60);
+    form.Show();
+
+    auto* listWidget = view.WidgetOf(list)->findChild<QListWidget*>();
+    ASSERT_NE(listWidget, nullptr);
+    // As the system delivers it: the first press picks the row, then comes the double click.
+    const auto doubleClick = [&](QPoint at) {
+        QTest::mouseClick(listWidget->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(listWidget->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(listWidget->visualItemRect(listWidget->item(1)).center());
+    EXPECT_EQ(doubleClickedRows, (std::vector<int>{1}));
+
+    // Below the last row there is no row to pick; the double click still counts.
+    list.Clear();
+    list.AddItem("1");
+    doubleClick(QPoint(10, 50));
+    EXPECT_EQ(doubleClickedRows, (std::vector<int>{1, -1}));
+
+    // The user's scrolling moves the model's top row; the model's own does not come back.
+    for (int i = 2; i <= 20; ++i)
+        list.AddItem(std::to_string(i));
+    listWidget->scrollToItem(listWidget->item(12), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(list.TopIndex(), 12);
+    list.SetTopIndex(3);
+    EXPECT_EQ(listWidget->indexAt(QPoint(0, 0)).row(), 3);
+    EXPECT_EQ(list.TopIndex(), 3);
+}
+
 TEST(View, WindowEventsReachTheModel)
 {
     ui::Form form{"MainForm"};
