@@ -70,8 +70,9 @@ stop() {
 pids=()
 hall=""
 cleanup() {
-  # Nothing interrupts the cleanup; it is bounded by the 6 s per process.
-  trap '' INT TERM
+  # Nothing interrupts the cleanup, not even a terminal gone away; it is bounded by the 6 s
+  # per process.
+  trap '' INT TERM PIPE HUP
   trap - EXIT
   [ -n "$sleeper" ] && kill -TERM "$sleeper" 2>/dev/null || true
   # The hall first (it ends the client it started, which also gets SIGTERM when the hall dies),
@@ -88,9 +89,10 @@ cleanup() {
       done
     fi
   done
-  echo "play.sh: stopped"
+  echo "play.sh: stopped" 2>/dev/null || true
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
