@@ -6,6 +6,9 @@
 //   ask CODE          post 1125, 771, 1024 or 22 to the table
 //   quit              end the hall (and the client it started)
 //
+// The client runs with SIGINT and SIGTERM at their default actions (the hall itself takes them
+// through a descriptor) and gets SIGTERM when the hall dies.
+//
 // `qfpy-hall key ACCOUNT TABLE SEAT` prints a login key and exits.
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -51,6 +55,7 @@ struct HallOptions {
     QString client;
     bool headless = false;
     bool launchAtStart = false;
+    bool quitWithClient = false;
 };
 
 const char* const kUsage = "Usage: qfpy-hall [options]              the hall (a window; --headless: verbs on stdin)\n"
@@ -67,7 +72,8 @@ const char* const kUsage = "Usage: qfpy-hall [options]              the hall (a 
                            "  --secret-file FILE    the secret shared with the server (else $QFPY_SECRET)\n"
                            "  --key-hours N         validity of the keys issued (default 12)\n"
                            "  --headless            no window; print every code received; verbs on stdin\n"
-                           "  --launch              start the client at once\n";
+                           "  --launch              start the client at once\n"
+                           "  --quit-with-client    end the hall when the client it started ends\n";
 
 std::string Now()
 {
@@ -143,6 +149,10 @@ std::optional<HallOptions> ParseHallOptions(int argc, char** argv)
             o.launchAtStart = true;
             continue;
         }
+        if (name == "--quit-with-client") {
+            o.quitWithClient = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return std::nullopt;
         const std::string value = argv[++i];
@@ -215,6 +225,33 @@ public:
         }
         m_client = std::make_unique<QProcess>();
         m_client->setProcessChannelMode(QProcess::ForwardedChannels);
+        // Runs in the child between fork and exec: system calls only.
+        const pid_t hall = getpid();
+        m_client->setChildProcessModifier([hall] {
+            sigset_t stop;
+            sigemptyset(&stop);
+            sigaddset(&stop, SIGINT);
+            sigaddset(&stop, SIGTERM);
+            sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+            struct sigaction byDefault { };
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            sigaction(SIGINT, &byDefault, nullptr);
+            sigaction(SIGTERM, &byDefault, nullptr);
+            // No client outlives its hall, even one killed without warning.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != hall)
+                _exit(1);
+        });
+        QProcess* client = m_client.get();
+        QObject::connect(client, &QProcess::finished, this, [this, client](int code, QProcess::ExitStatus status) {
+            if (status == QProcess::CrashExit)
+                Say("the client ended by signal " + std::to_string(code));
+            else
+                Say("the client exited with status " + std::to_string(code));
+            if (m_options.quitWithClient && m_client.get() == client)
+                QCoreApplication::quit();
+        });
         m_client->start(m_options.client, {QString::fromStdString(line)});
         // The line holds the key: it is not printed.
         Say("launched " + m_options.client.toStdString() + " for " + settings.account + " at table "
@@ -233,8 +270,10 @@ public:
         if (!m_client || m_client->state() == QProcess::NotRunning)
             return;
         m_client->terminate();
-        if (!m_client->waitForFinished(kClientExitWaitMs))
+        if (!m_client->waitForFinished(kClientExitWaitMs)) {
+            Say("the client did not end on SIGTERM: killed");
             m_client->kill();
+        }
         m_client->waitForFinished(kClientExitWaitMs);
     }
 
@@ -379,6 +418,8 @@ int main(int argc, char** argv)
     if (launchAtStart)
         QTimer::singleShot(0, &hall, [&] { hall.Launch(); });
     const int status = app->exec();
+    // Closing the window ends the hall too: the client is asked to end, not killed.
+    hall.StopClient();
     close(signalFd);
     return status;
 }

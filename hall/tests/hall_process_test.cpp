@@ -2,8 +2,11 @@
 // real client started by the hall logging in to the real server.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -154,8 +157,63 @@ TEST(HallProgram, StartsTheRealClientWhichLogsInToTheRealServer)
     ASSERT_TRUE(tester);
     EXPECT_EQ(tester->logins, 1);
 
+    // The client ends on the hall's SIGTERM; the hall never has to kill it.
     hall.process.write("quit\n");
     ASSERT_TRUE(hall.process.waitForFinished(10000));
+    hall.output += hall.process.readAllStandardOutput();
+    EXPECT_TRUE(hall.Said("the client ended by signal 15")) << hall.output.toStdString();
+    EXPECT_FALSE(hall.Said("killed")) << hall.output.toStdString();
+}
+
+// Whether a mask of /proc/PID/status (hex, bit n - 1 for signal n) holds the signal.
+bool HasSignal(const QByteArray& hexMask, int number)
+{
+    bool ok = false;
+    const qulonglong mask = hexMask.trimmed().toULongLong(&ok, 16);
+    EXPECT_TRUE(ok) << hexMask.toStdString();
+    return (mask >> (number - 1) & 1) != 0;
+}
+
+// A hall started with SIGINT ignored (as a background job of a script is) still starts its
+// client with SIGINT and SIGTERM neither blocked nor ignored; with --quit-with-client it ends
+// when the client does.
+TEST(HallProgram, StartsItsClientWithTheStopSignalsAtTheirDefaults)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    const QString client = folder.filePath("client.sh");
+    const QString report = folder.filePath("signals.txt");
+    QFile script(client);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // grep reads its own masks: what the shell got from the hall, passed on through exec.
+    script.write("#!/bin/sh\nexec grep -E '^Sig(Blk|Ign):' /proc/self/status > '" + report.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    Program hall(runtime.path());
+    hall.process.setChildProcessModifier([] { signal(SIGINT, SIG_IGN); });
+    hall.process.start(
+        QStringLiteral(QFPY_HALL_BINARY), {"--headless", "--launch", "--quit-with-client", "--client", client});
+    ASSERT_TRUE(hall.process.waitForFinished(kPatienceMs)) << hall.output.toStdString();
+    hall.output += hall.process.readAllStandardOutput();
+    EXPECT_EQ(hall.process.exitCode(), 0);
+    EXPECT_TRUE(hall.Said("the client exited with status 0")) << hall.output.toStdString();
+
+    QFile lines(report);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    QByteArray blocked;
+    QByteArray ignored;
+    for (const QByteArray& line : lines.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:"))
+            blocked = line.mid(7);
+        else if (line.startsWith("SigIgn:"))
+            ignored = line.mid(7);
+    }
+    for (int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(HasSignal(blocked, number));
+        EXPECT_FALSE(HasSignal(ignored, number));
+    }
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 class NullOutput final : public TableOutput {
 public:
     void Send(int, int, const wire::Packet&) override { }
-    void CommitHand(const SettledHand&) override { }
+    bool CommitHand(const SettledHand&) override { return true; }
     void Log(int, int, std::string_view) override { }
     void SeatClosed(int, int) override { }
 };
@@ -26,6 +26,7 @@ SimulationSummary Simulate(std::uint64_t hands, std::uint64_t seed)
     config.botsPlayAlone = true;
     config.botDelayMs = 0;
     config.botThinkMs = 0;
+    config.botReadyMs = 0;
     config.startLimitMs = 0;
     config.readyLimitMs = 0;
     NullOutput output;

@@ -26,7 +26,11 @@ constexpr std::uint8_t kLastPhraseList = 2;
 constexpr unsigned kSeatIdTableShift = 8;
 
 const char* const kBotNames[] = {"电脑东", "电脑南", "电脑西", "电脑北"};
+constexpr const char* kPersonTitle = "玩家";
+constexpr const char* kBotTitle = "电脑";
 constexpr const char* kRedealNotice = "无人叫分，重新发牌。";
+constexpr const char* kHandNotStored = "本局结果未能保存，本局不算，牌桌结束。";
+constexpr int kCommitTries = 2;
 constexpr const char* kChatTooFast = "（发言太快，这句话没有发出。）";
 
 bool IsSeatBit(std::uint8_t value)
@@ -156,6 +160,7 @@ void Table::Sit(int seat, const PlayerInfo& info, bool bot, std::int64_t now)
     s.connected = !bot;
     s.ready = bot;
     s.info = info;
+    s.info.title = bot ? kBotTitle : kPersonTitle;
     // The newcomer learns his own seat first, then everyone already there; they learn of him.
     const wire::Packet own = ProfilePacket(seat);
     SendTo(seat, own);
@@ -205,7 +210,6 @@ PlayerInfo Table::BotInfo(int seat) const
     bot.avatar = seat % 2 == 0 ? "m2" : "w2";
     bot.sex = seat % 2 == 0 ? 1 : 0;
     bot.location = "松风";
-    bot.title = "电脑";
     bot.coins = m_config.botStartingCoins;
     return bot;
 }
@@ -268,7 +272,7 @@ void Table::CloseTable()
             m_output.SeatClosed(m_id, seat);
     }
     m_phase = Phase::Waiting;
-    m_turnDeadline = m_botAt = m_startAt = m_botFillAt = -1;
+    m_turnDeadline = m_botAt = m_startAt = m_botFillAt = m_botReadyAt = -1;
 }
 
 void Table::Disconnected(int seat, std::int64_t now)
@@ -476,6 +480,7 @@ void Table::ArmTurn(std::int64_t limitMs, std::int64_t now)
 void Table::StartHand(std::int64_t now)
 {
     m_startAt = -1;
+    m_botReadyAt = -1;
     ++m_handNumber;
     Deck deck = NewDeck();
     Shuffle(deck, m_random);
@@ -690,21 +695,33 @@ void Table::Settle(std::int64_t now)
     hand.landlordWon = in.landlordWon;
     hand.results = results;
     for (int seat = 0; seat < kSeatCount; ++seat) {
-        Seat& s = m_seats[Index(seat)];
+        const Seat& s = m_seats[Index(seat)];
         const SeatSettlement& r = results[Index(seat)];
-        s.info.coins = r.coinsAfter;
+        PlayerInfo after = s.info;
+        after.coins = r.coinsAfter;
         constexpr int kWinScore = 2;
         constexpr int kPlayedScore = 1;
-        s.info.score += r.result == wire::HandResult::Won ? kWinScore : kPlayedScore;
+        after.score += r.result == wire::HandResult::Won ? kWinScore : kPlayedScore;
         if (r.result == wire::HandResult::Won)
-            ++s.info.wins;
+            ++after.wins;
         else if (r.result == wire::HandResult::Lost)
-            ++s.info.losses;
-        hand.players[Index(seat)] = s.info;
+            ++after.losses;
+        hand.players[Index(seat)] = after;
         hand.bot[Index(seat)] = s.bot;
     }
-    // Stored before anyone hears of it.
-    m_output.CommitHand(hand);
+    // Stored before anyone hears of it. A hand the store cannot keep did not happen: nobody's
+    // coins, score or record change, and the table ends.
+    bool stored = false;
+    for (int attempt = 0; attempt < kCommitTries && !stored; ++attempt)
+        stored = m_output.CommitHand(hand);
+    if (!stored) {
+        m_output.Log(m_id, -1, "the hand could not be stored: not settled, the table ends");
+        Notice(kHandNotStored);
+        End(kHandNotStored);
+        return;
+    }
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        m_seats[Index(seat)].info = hand.players[Index(seat)];
     ++m_stats.hands;
     if (in.landlordWon)
         ++m_stats.landlordWins;
@@ -750,12 +767,22 @@ void Table::Settle(std::int64_t now)
             Leave(seat, now);
     }
     m_startAt = SeatedCount() == kSeatCount ? now + m_config.readyLimitMs : -1;
+    // The computer players give the people time to read the result sheets.
+    if (m_config.botReadyMs > 0)
+        m_botReadyAt = now + m_config.botReadyMs;
+    else
+        BotsReady(now);
+    AfterSeatingChange(now);
+}
+
+void Table::BotsReady(std::int64_t now)
+{
+    m_botReadyAt = -1;
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const Seat& s = m_seats[Index(seat)];
         if (s.occupied && s.bot)
             SetReady(seat, now);
     }
-    AfterSeatingChange(now);
 }
 
 void Table::TimeOut(std::int64_t now)
@@ -878,6 +905,7 @@ std::optional<std::int64_t> Table::NextEvent() const
         consider(s.occupied ? s.graceUntil : -1);
     if (m_phase == Phase::Waiting) {
         consider(m_botFillAt);
+        consider(m_botReadyAt);
         consider(m_startAt);
     } else {
         consider(m_botAt);
@@ -899,6 +927,10 @@ bool Table::Step(std::int64_t now)
     if (m_phase == Phase::Waiting) {
         if (m_botFillAt >= 0 && m_botFillAt <= now) {
             FillWithBot(now);
+            return true;
+        }
+        if (m_botReadyAt >= 0 && m_botReadyAt <= now) {
+            BotsReady(now);
             return true;
         }
         if (m_startAt >= 0 && m_startAt <= now) {

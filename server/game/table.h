@@ -38,6 +38,9 @@ struct TableConfig {
     int bots = 0;
     std::int64_t botDelayMs = 1000;
     std::int64_t botThinkMs = 600;
+    // After a settlement the computer players get ready only this long after it: a client
+    // clears its table (the result sheets with it) as soon as the three others are ready.
+    std::int64_t botReadyMs = 3000;
     std::int64_t botStartingCoins = 100000;
     // Only the simulation lets computer players play with no person at the table.
     bool botsPlayAlone = false;
@@ -68,8 +71,9 @@ public:
     virtual ~TableOutput() = default;
     // A packet for one seat (person or computer player; the output drops the latter's).
     virtual void Send(int table, int seat, const wire::Packet& packet) = 0;
-    // Called before any settlement packet goes out; must have stored the hand when it returns.
-    virtual void CommitHand(const SettledHand& hand) = 0;
+    // Called before any settlement packet goes out: true when the hand is stored (the table
+    // asks twice), false when it is not. A hand that is not stored is not settled.
+    virtual bool CommitHand(const SettledHand& hand) = 0;
     // A packet refused, or an action the table took for a player; for the log.
     virtual void Log(int table, int seat, std::string_view what) = 0;
     // The table sent this person's seat its last packet: close the connection.
@@ -119,7 +123,8 @@ public:
     int CurrentSeat() const { return m_phase == Phase::Waiting ? -1 : m_current; }
     std::span<const rules::CardCode> Hand(int seat) const;
 
-    // A person (or a computer player) sits down: profiles go out, own first (command 20).
+    // A person (or a computer player) sits down: profiles go out, own first (command 20). The
+    // title is the table's: "玩家" for a person, "电脑" for a computer player.
     void Sit(int seat, const PlayerInfo& info, bool bot, std::int64_t now);
     // Leaves for good: between hands the others get command 21; during a hand command 16 (byte
     // 15 = 1), the hand is abandoned and the table closes for everyone.
@@ -176,6 +181,7 @@ private:
     // `cards` in hand order, checked; the play leaves the hand.
     void OnPlay(int seat, std::span<rules::CardCode> cards, rules::PlayType type, std::int64_t now);
     void Settle(std::int64_t now);
+    void BotsReady(std::int64_t now);
     void CloseTable();
     void Empty(int seat);
     void FillWithBot(std::int64_t now);
@@ -204,6 +210,7 @@ private:
     std::int64_t m_botAt = -1;
     std::int64_t m_startAt = -1;
     std::int64_t m_botFillAt = -1;
+    std::int64_t m_botReadyAt = -1;
 
     // The hand.
     std::array<rules::CardCode, rules::kBottomCards> m_bottom{};

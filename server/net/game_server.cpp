@@ -299,14 +299,15 @@ void GameServer::Send(int table, int seat, const wire::Packet& packet)
     }
 }
 
-void GameServer::CommitHand(const SettledHand& hand)
+bool GameServer::CommitHand(const SettledHand& hand)
 {
     try {
         m_store.CommitHand(hand, static_cast<std::int64_t>(WallSeconds()));
         ++m_counters.handsSettled;
+        return true;
     } catch (const StoreError& e) {
-        // The hand still ends at the table; the log says it was not stored.
         Log(hand.table, -1, "store: hand not stored: " + e.what);
+        return false;
     }
 }
 

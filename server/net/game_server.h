@@ -83,7 +83,7 @@ private:
 
     // TableOutput
     void Send(int table, int seat, const wire::Packet& packet) override;
-    void CommitHand(const SettledHand& hand) override;
+    bool CommitHand(const SettledHand& hand) override;
     void Log(int table, int seat, std::string_view what) override;
     void SeatClosed(int table, int seat) override;
 

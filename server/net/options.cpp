@@ -91,6 +91,8 @@ const std::vector<Option>& Options()
             [](ServerOptions& o) -> std::int64_t& { return o.table.botDelayMs; }),
         Int("bot_think_ms", "a computer player's time per decision (default 600)", 0, kMaxMs,
             [](ServerOptions& o) -> std::int64_t& { return o.table.botThinkMs; }),
+        Int("bot_ready_ms", "computer players get ready this long after a settlement (default 3000)", 0, kMaxMs,
+            [](ServerOptions& o) -> std::int64_t& { return o.table.botReadyMs; }),
         Int("room_value", "stake of a table (default 10)", 1, kMaxRoomValue,
             [](ServerOptions& o) -> std::int64_t& { return o.roomValueOption; }),
         Int("turn_seconds", "turn seconds told in the login answer (default 20)", 1, kMaxTurnSeconds,

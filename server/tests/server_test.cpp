@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTcpSocket>
+#include <sqlite3.h>
 
 #include "server_fixture.h"
 #include "wire/views.h"
@@ -114,6 +115,7 @@ TEST_F(Server, AWholeHandWithFourScriptedClients)
                 expected.push_back(1 << other);
         }
         EXPECT_EQ(profileSeats, expected);
+        EXPECT_EQ(wire::SeatAndProfileView(c.ReceivedOf(Command::SeatAndProfile).at(0)).Title(), "玩家");
         EXPECT_EQ(clients[static_cast<std::size_t>(seat)]->SeatBit(), 1 << seat);
 
         const auto deals = c.ReceivedOf(Command::Deal);
@@ -167,6 +169,62 @@ TEST_F(Server, AWholeHandWithFourScriptedClients)
     }
     EXPECT_EQ(dealt.size(), 100u);
     EXPECT_GE(m_store.HandCount(), 1);
+}
+
+// A store that refuses the hands of table 1 (a trigger stands in for a full disk): that table
+// gets a system line and command 22 instead of a settlement, nobody's record changes, and
+// table 2 plays on.
+TEST_F(Server, AHandTheStoreRefusesIsNotSettledAndEndsOnlyItsTable)
+{
+    ServerOptions options = FastOptions();
+    // Scripted clients answer faster than any person's client.
+    options.floodPacketsPerSecond = 100000;
+    StartServer(options);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db,
+        "CREATE TRIGGER refuse_table_1 BEFORE INSERT ON hands WHEN NEW.table_id = 1 "
+        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+
+    auto refused = FullTable(1, "n", true);
+    auto stored = FullTable(2, "s", true);
+    for (auto* c : refused)
+        ASSERT_TRUE(WaitFor([&] { return c->WasClosedByServer(); }));
+    ASSERT_TRUE(WaitFor([&] { return stored[0]->Stats().hands >= 2; }));
+
+    const std::string line = "本局结果未能保存，本局不算，牌桌结束。";
+    for (std::size_t seat = 0; seat < refused.size(); ++seat) {
+        SCOPED_TRACE(seat);
+        const ScriptedClient& c = *refused[seat];
+        EXPECT_TRUE(c.ReceivedOf(Command::Settlement).empty());
+        std::ptrdiff_t lineAt = -1;
+        std::ptrdiff_t noticeAt = -1;
+        const auto& all = c.Received();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].CommandByte() == static_cast<std::uint8_t>(Command::Chat)
+                && wire::ChatView(all[i]).IsSystemLine() && wire::ChatView(all[i]).Text() == line)
+                lineAt = static_cast<std::ptrdiff_t>(i);
+            if (all[i].CommandByte() == static_cast<std::uint8_t>(Command::TableNotice))
+                noticeAt = static_cast<std::ptrdiff_t>(i);
+        }
+        ASSERT_GE(lineAt, 0);
+        EXPECT_EQ(noticeAt, lineAt + 1) << "the line, then command 22, and nothing after";
+        EXPECT_EQ(noticeAt + 1, static_cast<std::ptrdiff_t>(all.size()));
+        EXPECT_EQ(wire::TableNoticeView(c.ReceivedOf(Command::TableNotice).at(0)).Text(), line);
+
+        const auto player = m_store.Find("n" + std::to_string(seat));
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->coins, 20000);
+        EXPECT_EQ(player->score, 0);
+        EXPECT_EQ(player->wins, 0);
+        EXPECT_EQ(player->losses, 0);
+    }
+    EXPECT_TRUE(stored[0]->IsConnected());
+    EXPECT_GE(m_store.HandCount(), 2);
+    EXPECT_GE(m_store.Find("s0")->score, 2);
 }
 
 TEST_F(Server, ForgedAndMalformedPacketsChangeNothingAndStallNoOtherTable)
@@ -371,6 +429,25 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST(ServerOptions, TheComputerPlayersReadyDelay)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::int64_t readyMs;
+    } cases[] = {
+        {{"qfpy-server"}, 3000},
+        {{"qfpy-server", "--bot-ready-ms", "500"}, 500},
+        {{"qfpy-server", "--bot_ready_ms=0"}, 0},
+    };
+    for (const auto& c : cases) {
+        const OptionsResult parsed = ParseOptions(c.args);
+        EXPECT_TRUE(parsed.errors.empty());
+        EXPECT_EQ(parsed.options.table.botReadyMs, c.readyMs);
+    }
+    EXPECT_FALSE(ParseOptions({"qfpy-server", "--bot-ready-ms", "-1"}).errors.empty());
+    EXPECT_NE(OptionsHelp().find("--bot-ready-ms"), std::string::npos);
 }
 
 TEST(ServerProcess, RefusesToStartWithoutASecretAndExplainsOptions)

@@ -23,10 +23,17 @@ public:
         sent.push_back({seat, packet});
         events.push_back("send " + std::to_string(packet.CommandByte()));
     }
-    void CommitHand(const SettledHand& hand) override
+    bool CommitHand(const SettledHand& hand) override
     {
+        if (failingCommits > 0) {
+            --failingCommits;
+            ++failedCommits;
+            events.push_back("commit failed");
+            return false;
+        }
         commits.push_back(hand);
         events.push_back("commit");
+        return true;
     }
     void Log(int, int, std::string_view what) override { logs.emplace_back(what); }
     void SeatClosed(int, int seat) override { closed.push_back(seat); }
@@ -52,6 +59,9 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> events;
     std::vector<SettledHand> commits;
+    // The next this many commits fail, as a store that cannot write.
+    int failingCommits = 0;
+    int failedCommits = 0;
     std::vector<std::string> logs;
     std::vector<int> closed;
 };
@@ -76,6 +86,7 @@ struct TableFixture {
     {
         TableConfig c;
         c.bots = 0;
+        c.botReadyMs = 0;
         return c;
     }
 

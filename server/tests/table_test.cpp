@@ -157,6 +157,59 @@ TEST(Table, AWholeHandFromReadyToSettlement)
     EXPECT_EQ(f.table.Stats().violations, 0u);
 }
 
+// The store is asked twice; a hand it cannot keep is not settled: no command 9, a system line
+// and command 22 instead, and the table ends for everyone.
+TEST(Table, AHandTheStoreCannotKeepIsNotSettled)
+{
+    const struct {
+        const char* name;
+        int failingCommits;
+        bool settled;
+    } cases[] = {
+        {"stored at once", 0, true},
+        {"stored at the second try", 1, true},
+        {"refused twice", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFixture f;
+        f.SeatEveryone();
+        f.StartHand();
+        f.BidToLandlord();
+        f.output.failingCommits = c.failingCommits;
+        f.PlayOut();
+        EXPECT_EQ(f.output.failedCommits, std::min(c.failingCommits, 2));
+        EXPECT_EQ(f.output.commits.size(), c.settled ? 1u : 0u);
+        EXPECT_EQ(f.table.Stats().hands, c.settled ? 1u : 0u);
+        for (int seat = 0; seat < kSeatCount; ++seat) {
+            EXPECT_EQ(f.output.To(seat, Command::Settlement).size(), c.settled ? 4u : 0u);
+            EXPECT_EQ(f.output.To(seat, Command::TableNotice).size(), c.settled ? 0u : 1u);
+            if (c.settled)
+                continue;
+            // The line, then the notice: the last two packets of each seat.
+            std::vector<wire::Packet> mine;
+            for (const auto& sent : f.output.sent) {
+                if (sent.seat == seat)
+                    mine.push_back(sent.packet);
+            }
+            ASSERT_GE(mine.size(), 2u);
+            const wire::ChatView line(mine[mine.size() - 2]);
+            EXPECT_EQ(mine[mine.size() - 2].CommandByte(), static_cast<std::uint8_t>(Command::Chat));
+            EXPECT_TRUE(line.IsSystemLine());
+            EXPECT_EQ(line.Text(), "本局结果未能保存，本局不算，牌桌结束。");
+            const wire::TableNoticeView notice(mine.back());
+            EXPECT_EQ(mine.back().CommandByte(), static_cast<std::uint8_t>(Command::TableNotice));
+            EXPECT_EQ(notice.Text(), "本局结果未能保存，本局不算，牌桌结束。");
+        }
+        if (!c.settled) {
+            EXPECT_EQ(f.output.closed.size(), 4u);
+            EXPECT_EQ(f.table.SeatedCount(), 0);
+            EXPECT_EQ(f.table.CurrentPhase(), Phase::Waiting);
+            EXPECT_FALSE(f.table.NextEvent()) << "nothing left to run at an empty table";
+        }
+    }
+}
+
 // A forged answer changes nothing: same turn, same hand, nothing sent.
 TEST(Table, ForgedPlaysAreRefusedWithoutChangingTheGame)
 {
@@ -369,7 +422,9 @@ TEST(Table, ComputerPlayersFillTheTableAndPlay)
     EXPECT_EQ(f.table.SeatedCount(), 4);
     for (const auto& profile : f.output.To(0, Command::SeatAndProfile)) {
         const wire::SeatAndProfileView view(profile);
-        EXPECT_EQ(view.IsReady(), view.Account() != "p0") << "computer players are ready at once";
+        const bool person = view.Account() == "p0";
+        EXPECT_EQ(view.IsReady(), !person) << "computer players are ready at once";
+        EXPECT_EQ(view.Title(), person ? "玩家" : "电脑");
     }
     f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
     // The person never answers: the limits and the computer players finish the hand.
@@ -382,6 +437,44 @@ TEST(Table, ComputerPlayersFillTheTableAndPlay)
     // The person leaves: the computer players go with him.
     f.table.Disconnected(0, f.now);
     EXPECT_EQ(f.table.SeatedCount(), 0);
+}
+
+// After a settlement the computer players get ready only after their delay, on the table's
+// clock: a person's client keeps its result sheets until the others are ready.
+TEST(Table, ComputerPlayersGetReadyOnlyAfterTheirDelay)
+{
+    TableConfig config = TableFixture::Config();
+    config.bots = 3;
+    config.botReadyMs = 3000;
+    TableFixture f(3, config);
+    f.table.Sit(0, Person(0), false, f.now);
+    f.table.SeatComputerPlayers(f.now);
+    f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Bidding) << "seated computer players are ready at once";
+    // The person never answers: the limits and the computer players finish the hand.
+    while (f.output.commits.empty()) {
+        const auto next = f.table.NextEvent();
+        ASSERT_TRUE(next);
+        f.now = *next;
+        f.table.Advance(f.now);
+    }
+    const std::int64_t settled = f.now;
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Waiting);
+    f.output.Clear();
+    // The person continues at once; the hand waits for the computer players.
+    f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
+    EXPECT_EQ(f.table.NextEvent(), settled + config.botReadyMs);
+    f.now = settled + config.botReadyMs - 1;
+    f.table.Advance(f.now);
+    for (int seat = 1; seat < kSeatCount; ++seat)
+        EXPECT_FALSE(f.table.IsReady(seat));
+    EXPECT_EQ(f.output.To(0, Command::Ready).size(), 1u) << "only the person's own";
+    EXPECT_EQ(f.table.CurrentPhase(), Phase::Waiting);
+
+    f.now += 1;
+    f.table.Advance(f.now);
+    EXPECT_EQ(f.output.To(0, Command::Ready).size(), 4u);
+    EXPECT_EQ(f.table.CurrentPhase(), Phase::Bidding) << "all four ready: the next hand starts";
 }
 
 TEST(Scoring, BombsAndSettlement)

@@ -15,7 +15,7 @@ namespace {
 class NullOutput final : public qfpy::server::TableOutput {
 public:
     void Send(int, int, const qfpy::wire::Packet&) override { }
-    void CommitHand(const qfpy::server::SettledHand&) override { }
+    bool CommitHand(const qfpy::server::SettledHand&) override { return true; }
     void Log(int, int, std::string_view) override { }
     void SeatClosed(int, int) override { }
 };
