@@ -152,6 +152,7 @@ FormWidget::FormWidget(View& view, ui::Form& form)
     , m_view(view)
     , m_form(form)
 {
+    setObjectName(ToQString(form.Name()));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -270,6 +271,11 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
     , m_view(view)
     , m_control(control)
 {
+    // Named after the model's control, "Operation(1)" for a member of an array, so that tools
+    // and tests find a control by the name the game code uses.
+    const QString name = ToQString(control.Name());
+    setObjectName(
+        control.Index() >= 0 ? name + QLatin1Char('(') + QString::number(control.Index()) + QLatin1Char(')') : name);
     switch (control.Kind()) {
     case ui::ControlKind::ListBox:
         m_list = new QListWidget(this);
@@ -326,8 +332,8 @@ void ControlWidget::Sync()
     if (geometry() != QRect(m_control.Left(), m_control.Top(), m_control.Width(), m_control.Height()))
         setGeometry(m_control.Left(), m_control.Top(), m_control.Width(), m_control.Height());
     setVisible(m_control.Visible());
-    if (m_list || m_edit || m_web)
-        setEnabled(m_control.Enabled());
+    // Input is routed by the model's hit test; the widget's enabled state only mirrors it.
+    setEnabled(m_control.Enabled());
     if (m_list)
         SyncList();
     if (m_edit)

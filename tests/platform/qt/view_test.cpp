@@ -96,6 +96,29 @@ TEST_F(ViewFixture, ClickLandsOnTheTopmostVisibleEnabledControl)
     EXPECT_EQ(clicks, (std::vector<std::string>{"square2", "square1", "square0", "square0"}));
 }
 
+TEST_F(ViewFixture, WidgetsCarryTheModelsNamesAndEnabledStates)
+{
+    // Tools that drive the real client find a control by the name the game code uses and see
+    // whether the model would take a click on it.
+    QWidget* window = view.WidgetOf(form);
+    EXPECT_EQ(window->objectName(), QStringLiteral("MainForm"));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("Pic1")), view.WidgetOf(pic1));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("cardImage0(2)")), view.WidgetOf(*squares[2]));
+
+    QWidget* square = view.WidgetOf(*squares[1]);
+    EXPECT_TRUE(square->isEnabled());
+    squares[1]->SetEnabled(false);
+    EXPECT_FALSE(square->isEnabled());
+    squares[1]->SetEnabled(true);
+    EXPECT_TRUE(square->isEnabled());
+    // A disabled surface disables what it holds, as the model's hit test skips it.
+    pic1.SetEnabled(false);
+    EXPECT_FALSE(square->isEnabled());
+    EXPECT_FALSE(squares[1]->IsUsable());
+    pic1.SetEnabled(true);
+    EXPECT_TRUE(square->isEnabled());
+}
+
 TEST(View, LabelsShowNetworkTextAsPlainText)
 {
     ui::Form form{"Talk"};
