@@ -9,8 +9,8 @@
 #
 # RUN is "buttons" (1024 x 768, the driver clicks) or "timeouts" (800 x 600, the client answers
 # by its own time-outs). Screenshots and driver.log land in ARTIFACT_DIR; the server's store,
-# logs and the runtime folder in WORK_DIR. QFPY_E2E_PANELS=required makes the score board's close
-# button and the records window part of the buttons run (see e2e_driver.cpp).
+# logs and the runtime folder in WORK_DIR. The score board's close button and the records window
+# are part of the buttons run; QFPY_E2E_PANELS=optional only logs them (see e2e_driver.cpp).
 set -uo pipefail
 
 run=$1
@@ -114,7 +114,7 @@ fi
 start_ms=$(($(date +%s%N) / 1000000))
 QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" \
     QT_QPA_GENERIC_PLUGINS=qfpye2edriver QT_PLUGIN_PATH="$plugins" \
-    QFPY_E2E_SCRIPT=$run QFPY_E2E_OUT="$artifacts" QFPY_E2E_PANELS=${QFPY_E2E_PANELS:-optional} \
+    QFPY_E2E_SCRIPT=$run QFPY_E2E_OUT="$artifacts" QFPY_E2E_PANELS=${QFPY_E2E_PANELS:-required} \
     "$bin/qfpy-hall" --headless --launch --server-port "$port" --secret-file "$work/secret" \
     --table $table --seat $seat --title "qfpy-e2e-$run" --client "$client" \
     </dev/null >"$work/hall.out" 2>&1 &
