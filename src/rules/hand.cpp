@@ -40,11 +40,13 @@ template <typename CodeAt> void ExchangePasses(int n, CodeAt codeAt)
 // beats everything carried so far: every such record moves on to the next record's position and
 // the last record, the first highest card, lands at i. Write the cards of rank r or more at
 // positions i..n-1 in position order as a word over R and H, and consider one step:
-// - It starts with H: no R is a record (that H is one and beats them), so no R moves; the first
-//   H leaves its place and some H lands at i. Without slot i the word loses its first H.
+// - It starts with H: that H is a record and beats every R, so no R is one and no R moves. The
+//   later records are Hs and move onto places of Hs; the first H's place goes to a lower card
+//   or is slot i itself, and slot i ends with an H. Without slot i the word loses its first H.
 // - It starts with R, say R1 R^a H1 rest: R1 is a record (everything before it is lower); the
 //   next record is H1 (nothing between beats r), so R1 takes H1's position and the a Rs between
-//   stay; later records are all H. Without slot i: R^a R1 rest.
+//   stay; the later records are Hs, moving onto places of Hs or slot i, which ends with an H.
+//   R1's old place goes to a lower card or is slot i. Without slot i: R^a R1 rest.
 // - It has no H: the first R lands at i and no other R moves.
 // So the order in which the Rs reach their block is that of a queue fed by reading the word of
 // the whole hand once: an R joins at the back; an H turns the queue by one (front to back) when
@@ -128,20 +130,6 @@ inline unsigned CountBits(std::uint64_t v)
     return static_cast<unsigned>((v * 0x0101'0101'0101'0101U) >> 56);
 }
 
-// Bit i of the result is bit 0 of byte i of `bytes` (byte 0 the first in memory); the other
-// bits of the bytes must be clear.
-inline std::uint64_t GatherByteBits(std::uint64_t bytes)
-{
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t reversed = 0;
-        for (int i = 0; i < 8; ++i)
-            reversed |= ((bytes >> (8 * i)) & 0xFF) << (8 * (7 - i));
-        bytes = reversed;
-    }
-    // Byte i lands on bit 56 + i; no two partial products meet, so nothing carries.
-    return (bytes * 0x0102'0408'1020'4080U) >> 56;
-}
-
 // One rank's queue as a ring: the front is nibble (above - base) mod size, where `above` counts
 // the higher-ranked cards read so far (so every one of them turns the queue by one).
 struct RankRing {
@@ -193,8 +181,9 @@ bool SortHandFast(std::span<CardCode> codes)
     const std::size_t n = codes.size();
     if (n > kFastMaxCards)
         return false;
-    // Both copies of a key side by side, in their final order once the doubled keys are settled.
-    std::array<std::array<CardCode, 2>, kKeySlots> byKey;
+    // Both copies of a key side by side, at key x 2 + copy, in their final order once the doubled
+    // keys are settled.
+    std::array<CardCode, 2 * kKeySlots> byKey;
     // Of each rank place's cards (and of kNoKey's place, 15).
     std::array<std::uint64_t, kKeySlots / kSuitPlaces> positions{};
     std::array<std::uint8_t, kFastMaxCards> keyAt; // key x 2 + copy, by position
@@ -207,13 +196,14 @@ bool SortHandFast(std::span<CardCode> codes)
     for (std::size_t p = 0; p < n; ++p, position <<= 1) {
         const CardCode code = codes[p];
         const unsigned key = kKeys[code & kKeyIndexMask];
-        const unsigned copy = (odd >> key) & 1U;
-        odd ^= std::uint64_t{1} << key;
-        seen |= std::uint64_t{1} << key;
+        const std::uint64_t bit = std::uint64_t{1} << key;
+        const auto slot = static_cast<unsigned>(key * 2 + ((odd & bit) != 0));
+        odd ^= bit;
+        seen |= bit;
         allCodes |= code;
-        byKey[key][copy] = code;
-        positions[key >> 2] |= position;
-        keyAt[p] = static_cast<std::uint8_t>(key * 2 + copy);
+        byKey[slot] = code;
+        positions[slot >> 3] |= position;
+        keyAt[p] = static_cast<std::uint8_t>(slot);
     }
     // At most two copies of every key: then the keys read twice are the even ones, and the
     // counts add up to n; a key read three times or more counts one or two.
@@ -253,9 +243,9 @@ bool SortHandFast(std::span<CardCode> codes)
             for (std::uint64_t keys = (twice >> lowKey) & 0xF; keys != 0; keys &= keys - 1) {
                 const unsigned key = lowKey + static_cast<unsigned>(std::countr_zero(keys));
                 const unsigned first = FirstCopy(block, ring.size, key & 3U);
-                const CardCode front = byKey[key][first];
-                byKey[key][1] = byKey[key][first ^ 1U];
-                byKey[key][0] = front;
+                const CardCode firstCode = byKey[key * 2 + first];
+                byKey[key * 2 + 1] = byKey[key * 2 + (first ^ 1U)];
+                byKey[key * 2] = firstCode;
             }
         }
     }
@@ -266,7 +256,7 @@ bool SortHandFast(std::span<CardCode> codes)
     std::size_t o = 0;
     for (std::uint64_t left = seen; left != 0; left &= left - 1) {
         const auto key = static_cast<unsigned>(std::countr_zero(left));
-        std::memcpy(&out[o], byKey[key].data(), sizeof(byKey[key]));
+        std::memcpy(&out[o], &byKey[key * 2], 2 * sizeof(CardCode));
         o += 1 + ((twice >> key) & 1U);
     }
     std::memcpy(codes.data(), out.data(), n * sizeof(CardCode));

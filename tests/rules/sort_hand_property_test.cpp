@@ -120,13 +120,17 @@ TEST(SortHandProperty, SameOrderOnEdgeHandsInAnyDealtOrder)
         {"ranks 2 and 18",
             Join({Repeat(MakeCard(2, 8), 2), Repeat(MakeCard(18, 1), 2), BothDecksOfRank(kRankThree),
                 Repeat(MakeCard(kRankBigJoker, 0), 2)})},
+        // 35 = 32 + 3: a rank whose low bits read like a 3.
+        {"rank 35 among 3s", Join({Repeat(MakeCard(35, 8), 2), {MakeCard(3, 4), MakeCard(3, 1)}, BothDecksOfRank(4)})},
         {"15 suit fields of one rank",
             Join({std::vector<CardCode>(suitFields.begin() + 1, suitFields.end()), BothDecksOfRank(9),
                 BothDecksOfRank(10)})},
         {"16 suit fields of one rank", Join({suitFields, BothDecksOfRank(9)})},
         // Bits 4-7 and 16-23 are carried but never compared: such cards are equal cards too.
         {"equal cards apart in the unread bits",
-            Join({{MakeCard(8, 2) | 0x30U, MakeCard(8, 2) | 0x00AB'0000U}, BothDecksOfRank(8), BothDecksOfRank(9)})},
+            Join({{MakeCard(8, 2) | 0x30U, MakeCard(8, 2) | 0x00AB'0000U, MakeCard(8, 8), MakeCard(8, 4),
+                      MakeCard(8, 1)},
+                BothDecksOfRank(9), BothDecksOfRank(10)})},
         {"64 cards", std::vector<CardCode>(decks.begin(), decks.begin() + 64)},
         {"65 cards", std::vector<CardCode>(decks.begin(), decks.begin() + 65)},
         {"both decks", decks},
