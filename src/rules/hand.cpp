@@ -227,8 +227,15 @@ bool SortHandFast(std::span<CardCode> codes)
         for (; doubledPlaces != 0; doubledPlaces &= doubledPlaces - 1) {
             const auto lowKey = static_cast<unsigned>(std::countr_zero(doubledPlaces));
             const std::size_t place = lowKey >> 2;
-            RankRing ring;
-            for (std::uint64_t left = positions[place]; left != 0; left &= left - 1) {
+            // The first two cards: a queue of one never turns, so the first needs no count.
+            std::uint64_t left = positions[place];
+            const unsigned firstNibble = keyAt[static_cast<std::size_t>(std::countr_zero(left))] & 7U;
+            left &= left - 1;
+            const unsigned secondAbove = CountBits(higherThan[place] & (left ^ (left - 1)));
+            RankRing ring{(std::uint64_t{firstNibble} << kLaneBits)
+                    | (keyAt[static_cast<std::size_t>(std::countr_zero(left))] & 7U),
+                2, secondAbove - 1};
+            for (left &= left - 1; left != 0; left &= left - 1) {
                 const std::uint64_t upTo = left ^ (left - 1);
                 const unsigned keyCopy = keyAt[static_cast<std::size_t>(std::countr_zero(left))];
                 const unsigned above = CountBits(higherThan[place] & upTo);
@@ -274,8 +281,9 @@ void SortHandByPasses(std::span<CardCode> codes)
 void SortHand(std::span<CardCode> codes)
 {
     // Already in hand order: neither pass would exchange anything.
-    const auto before
-        = [](CardCode a, CardCode b) { return Rank(a) < Rank(b) || (Rank(a) == Rank(b) && SuitBit(a) < SuitBit(b)); };
+    // Rank above suit, as one number: bits 8-15 and 0-3.
+    constexpr CardCode kOrderBits = kByteMask << kRankShift | kSuitMask;
+    const auto before = [](CardCode a, CardCode b) { return (a & kOrderBits) < (b & kOrderBits); };
     if (std::adjacent_find(codes.begin(), codes.end(), before) == codes.end())
         return;
     if (!SortHandFast(codes))
