@@ -68,7 +68,6 @@ template <typename CodeAt> void ExchangePasses(int n, CodeAt codeAt)
 // so hand order is ascending key. Key 63 stands for any code outside the shape.
 inline constexpr std::size_t kRankPlaces = kHighestRank - kLowestRank + 1;
 inline constexpr std::size_t kSuitPlaces = 4;
-inline constexpr std::size_t kKeyCount = kRankPlaces * kSuitPlaces;
 inline constexpr std::size_t kKeySlots = 64;
 inline constexpr std::uint8_t kNoKey = kKeySlots - 1;
 // Positions are bits of one 64-bit mask.
@@ -78,7 +77,7 @@ inline constexpr std::size_t kQueueCards = 2 * kSuitPlaces;
 inline constexpr unsigned kLaneBits = 4;
 
 // The key lookup reads the rank's low five bits and the suit field: code & kKeyIndexMask. A
-// rank of 32 or more (kHighRankBits) is outside the shape anyway.
+// rank of 32 or more (any of kHighRankBits) is outside the shape and checked apart.
 inline constexpr CardCode kKeyIndexMask = 0x1F0F;
 inline constexpr CardCode kHighRankBits = 0xE000;
 
@@ -107,8 +106,8 @@ constexpr std::array<std::uint8_t, kKeyIndexMask + 1> MakeKeys()
 }
 inline constexpr auto kKeys = MakeKeys();
 
-// The queue is kept as a ring of j nibbles with its front at nibble f. kFronts[j][x] =
-// x mod j (0 for j = 0), for x up to the highest count plus the highest front.
+// The queue is kept as a ring of j nibbles with its front at nibble f (below). kFronts[j][x] =
+// x mod j (0 for j = 0), for x up to the highest count plus the queue's size.
 inline constexpr std::size_t kFrontColumns = 128;
 static_assert(kFastMaxCards + kQueueCards <= kFrontColumns);
 constexpr std::array<std::uint8_t, (kQueueCards + 1) * kFrontColumns> MakeFronts()
@@ -130,8 +129,11 @@ inline unsigned CountBits(std::uint64_t v)
     return static_cast<unsigned>((v * 0x0101'0101'0101'0101U) >> 56);
 }
 
-// One rank's queue as a ring: the front is nibble (above - base) mod size, where `above` counts
-// the higher-ranked cards read so far (so every one of them turns the queue by one).
+// One rank's queue as a ring of nibbles: in queue order it runs from the front nibble up and
+// round. The front is nibble (above - base) mod size, where `above` counts the higher-ranked
+// cards read so far, so every one of them turns the queue by one. A card joins the back by
+// going in at the front nibble, which pushes the front one nibble up; base is then set so that
+// (above - base) names that nibble.
 struct RankRing {
     std::uint64_t nibbles = 0;
     unsigned size = 0;
@@ -222,12 +224,12 @@ bool SortHandFast(std::span<CardCode> codes)
             higherThan[q] = higher;
             higher |= positions[q];
         }
-        // Each such rank's queue, fed in dealt order: a card joins at the back, just before the
-        // front, and the front moves on past it.
+        // Each such rank's queue, fed in dealt order.
         for (; doubledPlaces != 0; doubledPlaces &= doubledPlaces - 1) {
             const auto lowKey = static_cast<unsigned>(std::countr_zero(doubledPlaces));
             const std::size_t place = lowKey >> 2;
-            // The first two cards: a queue of one never turns, so the first needs no count.
+            // The first two cards: a queue of one never turns, so the first needs no count; the
+            // second goes in at nibble 0 and pushes the first, the front, to nibble 1.
             std::uint64_t left = positions[place];
             const unsigned firstNibble = keyAt[static_cast<std::size_t>(std::countr_zero(left))] & 7U;
             left &= left - 1;
@@ -236,6 +238,7 @@ bool SortHandFast(std::span<CardCode> codes)
                     | (keyAt[static_cast<std::size_t>(std::countr_zero(left))] & 7U),
                 2, secondAbove - 1};
             for (left &= left - 1; left != 0; left &= left - 1) {
+                // Up to and including the card, which is not above its own rank.
                 const std::uint64_t upTo = left ^ (left - 1);
                 const unsigned keyCopy = keyAt[static_cast<std::size_t>(std::countr_zero(left))];
                 const unsigned above = CountBits(higherThan[place] & upTo);
