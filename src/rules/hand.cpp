@@ -186,7 +186,9 @@ bool SortHandFast(std::span<CardCode> codes)
     // Both copies of a key side by side, at key x 2 + copy, in their final order once the doubled
     // keys are settled.
     std::array<CardCode, 2 * kKeySlots> byKey;
-    // Of each rank place's cards (and of kNoKey's place, 15).
+    // Of each rank place's cards (and of kNoKey's place, 15). The compiler clears it with one
+    // string store; clearing it with separate 8- or 16-byte stores measured far slower, as the
+    // loop's or-into-memory then stalls on them.
     std::array<std::uint64_t, kKeySlots / kSuitPlaces> positions{};
     std::array<std::uint8_t, kFastMaxCards> keyAt; // key x 2 + copy, by position
     // Keys read at all, keys read an odd number of times, and every code or-ed together. The
