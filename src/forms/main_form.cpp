@@ -212,14 +212,12 @@ void HeroForm::LayOut(double scale)
         ID[p]->Move(s(x), s(kHeroNameTop), s(kGradeWidth), s(kLabelHeight));
         Grade[p]->Move(s(x), s(kHeroListTop), s(kGradeWidth), s(kHeroListHeight));
         sunScore[p]->Move(s(x), s(kHeroTotalTop), s(kGradeWidth), s(kLabelHeight));
-    }
-    for (ui::Label* label : {&Label1, &Label2})
-        label->SetFontSize(s.ListFont());
-    for (int p = 0; p < kPositions; ++p) {
         ID[p]->SetFontSize(s.ListFont());
         sunScore[p]->SetFontSize(s.ListFont());
         Grade[p]->SetFontSize(s.ListFont());
     }
+    Label1.SetFontSize(s.ListFont());
+    Label2.SetFontSize(s.ListFont());
     Num.SetFontSize(s.ListFont());
 }
 

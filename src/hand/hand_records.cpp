@@ -124,8 +124,7 @@ void HandRecords::HeroLoad()
     // The hand numbers scroll with the totals, so that a row shows one hand.
     hero.Num.SetTopIndex(hero.Num.ListCount() - 1);
     for (ui::ListBox* grade : hero.Grade)
-        if (grade->ListCount() > 0)
-            grade->SetTopIndex(grade->ListCount() - 1);
+        grade->SetTopIndex(grade->ListCount() - 1);
 }
 
 void HandRecords::SelectRow(int row, int topRow)
