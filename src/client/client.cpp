@@ -27,6 +27,7 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
     return {
         overrides.game ? *overrides.game : static_cast<session::GameCommands&>(*this),
         overrides.countdowns ? *overrides.countdowns : static_cast<session::CountdownActions&>(*this),
+        overrides.resets ? *overrides.resets : static_cast<session::TableResets&>(*this),
         overrides.sounds ? *overrides.sounds : static_cast<session::SessionSounds&>(*this),
         overrides.drawing ? *overrides.drawing : static_cast<session::TableDrawing&>(*this),
     };

@@ -33,12 +33,14 @@ namespace qfpy::client {
 struct SeamOverrides {
     session::GameCommands* game = nullptr;
     session::CountdownActions* countdowns = nullptr;
+    session::TableResets* resets = nullptr;
     session::SessionSounds* sounds = nullptr;
     session::TableDrawing* drawing = nullptr;
 };
 
 class Client : private session::GameCommands,
                private session::CountdownActions,
+               private session::TableResets,
                private session::SessionSounds,
                private session::TableDrawing,
                private table::ResetNeighbours,
@@ -102,6 +104,8 @@ private:
     void PressHideKey() override { turn.PressHideKey(); }
     bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
     void SubmitLowestCard() override { turn.SubmitLowestCard(); }
+    // TableResets
+    void TableLeft() override { hand.settlement.TableLeft(); }
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
     void StopSound() override { sound.channel.StopSound(); }

@@ -120,6 +120,12 @@ void Settlement::OnSettlement(const wire::SettlementView& sheet)
     ShowSheets();
 }
 
+void Settlement::TableLeft()
+{
+    m_buffer = {};
+    m_count = 0;
+}
+
 void Settlement::Step(const std::function<void()>& step)
 {
     try {

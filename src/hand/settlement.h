@@ -34,6 +34,9 @@ public:
     // Bar button 2: continue to the next hand. Ignored while the button's pressed flag is set.
     void ContinueClick();
 
+    // The table was left: a settlement half received belongs to a hand that is gone.
+    void TableLeft();
+
     // Settlement packets of the hand held so far (0..3 between hands).
     int Buffered() const { return m_count; }
 

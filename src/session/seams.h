@@ -35,6 +35,16 @@ public:
     virtual void SubmitLowestCard() = 0;
 };
 
+// The resets of the subsystems above the session, which the session calls when they happen;
+// each subsystem clears only what it owns.
+class TableResets {
+public:
+    virtual ~TableResets() = default;
+    // The table was left (the player, the hall, a lost link or the server ended it): everything
+    // kept for this table goes, down to a settlement half received.
+    virtual void TableLeft() = 0;
+};
+
 // Sounds the session starts and stops.
 class SessionSounds {
 public:

@@ -490,6 +490,7 @@ void Session::ResetSession()
     m_state.HandNumber = 0;
 
     std::remove((m_platform.ProgramFolder() + "/info.lz").c_str());
+    m_seams.resets.TableLeft();
 
     for (ui::Control* c : main.btnJiaofen)
         c->SetVisible(false);

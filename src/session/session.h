@@ -32,6 +32,7 @@ namespace qfpy::session {
 struct SessionSeams {
     GameCommands& game;
     CountdownActions& countdowns;
+    TableResets& resets;
     SessionSounds& sounds;
     TableDrawing& drawing;
 };

@@ -32,7 +32,7 @@ using wire::Packet;
 
 // The game above the session, recording what it is asked to do. Pictures still go to the
 // client's own picture tables, so the windows show what they would.
-struct RecordingGame : GameCommands, CountdownActions, SessionSounds, TableDrawing {
+struct RecordingGame : GameCommands, CountdownActions, TableResets, SessionSounds, TableDrawing {
     std::vector<std::string> calls;
     bool mustLead = false;
     std::function<void(const wire::DealView&)> onHandStart;
@@ -55,6 +55,8 @@ struct RecordingGame : GameCommands, CountdownActions, SessionSounds, TableDrawi
     void PressHideKey() override { calls.push_back("PressHideKey"); }
     bool LocalPlayerMustLead() override { return mustLead; }
     void SubmitLowestCard() override { calls.push_back("SubmitLowestCard"); }
+
+    void TableLeft() override { calls.push_back("TableLeft"); }
 
     void StartSound() override { calls.push_back("StartSound"); }
     void StopSound() override { calls.push_back("StopSound"); }
@@ -145,7 +147,7 @@ struct SessionHarness {
 
     VirtualPlatform platform;
     RecordingGame game;
-    client::Client client{platform, {&game, &game, &game, &game}};
+    client::Client client{platform, {&game, &game, &game, &game, &game}};
     state::TableState& state = client.state;
     forms::MainForm& main = client.main;
     forms::ScoreForm& score = client.score;
