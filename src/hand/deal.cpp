@@ -92,9 +92,12 @@ void Deal::DealHand(const wire::DealView& deal)
                 = static_cast<std::int16_t>(i);
     }
     if (n == kDealtCards) {
-        DealAnimation(kLocal);
+        // A leave or reset during an animation ends the deal: the table is not ours any more.
+        if (!DealAnimation(kLocal))
+            return;
         for (int k = state::kPositions - 2; k >= 0; --k) {
-            DealAnimation(k + 1);
+            if (!DealAnimation(k + 1))
+                return;
             ui::ImageControl& fan = *m_c.main.shanImage[static_cast<std::size_t>(k)];
             m_c.LoadGif(fan, (m_c.SmallScreen() ? kDealtFanSmall : kDealtFan) + kFanIdStep * k);
             fan.BringToFront();
@@ -104,7 +107,14 @@ void Deal::DealHand(const wire::DealView& deal)
     StripsToFront();
 }
 
-void Deal::DealAnimation(int position)
+bool Deal::Wait(int ms)
+{
+    const std::uint64_t generation = m_c.state.TableGeneration;
+    m_c.platform.WaitMs(ms);
+    return m_c.state.TableGeneration == generation;
+}
+
+bool Deal::DealAnimation(int position)
 {
     auto& moving = m_c.main.imgCardMove;
     ui::ImageControl& centre = *moving[0];
@@ -138,17 +148,20 @@ void Deal::DealAnimation(int position)
     centre.BringToFront();
     const auto pause = [this](int i) {
         if (!m_c.SmallScreen())
-            m_c.platform.WaitMs(kStackWaitMs);
-        else if (i % kStackWaitSmallEvery == 0)
-            m_c.platform.WaitMs(kStackWaitSmallMs);
+            return Wait(kStackWaitMs);
+        if (i % kStackWaitSmallEvery == 0)
+            return Wait(kStackWaitSmallMs);
+        return true;
     };
     for (std::size_t i = 0; i < moving.size(); ++i) {
         moving[i]->SetVisible(true);
-        pause(static_cast<int>(i));
+        if (!pause(static_cast<int>(i)))
+            return false;
     }
     for (std::size_t j = 0; j < moving.size(); ++j) {
         moving[j]->SetVisible(false);
-        pause(static_cast<int>(j));
+        if (!pause(static_cast<int>(j)))
+            return false;
     }
     if (position == kLocal) {
         m_c.controls.ArrangeHand(kLocal, m_c.state.PlayerRecords[kLocal].count);
@@ -161,6 +174,7 @@ void Deal::DealAnimation(int position)
     } else {
         m_c.main.imgFaPai.SetVisible(false);
     }
+    return true;
 }
 
 void Deal::OnBottomCards(const wire::DealView& deal)

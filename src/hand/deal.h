@@ -22,9 +22,12 @@ public:
     // The packet's cards (25 dealt, or the local player's 33 shown) into the local hand.
     void DealHand(const wire::DealView& deal);
     // The stack of moving card backs towards `position` and away again; waits while it draws.
-    void DealAnimation(int position);
+    // False when the table was reset or left during a wait: the animation stopped there.
+    bool DealAnimation(int position);
 
 private:
+    // Waits `ms`, letting events run; false when the table was reset or left meanwhile.
+    bool Wait(int ms);
     // The location strip and phrase tabs stay above the hand.
     void StripsToFront();
 

@@ -427,6 +427,7 @@ void Session::LeaveTable()
     wire::Packet leave(wire::Command::ContinueOrLeave);
     leave.SetByte(wire::offset::kSeat, m_state.LocalSeat());
     leave.SetByte(wire::offset::kChoice, 0);
+    ++m_state.TableGeneration;
     pump.SendPending = false;
     pump.DataArrived = false;
     pump.ConnectPending = false;
@@ -449,6 +450,7 @@ void Session::LeaveTable()
 void Session::ResetSession()
 {
     auto& main = m_forms.main;
+    ++m_state.TableGeneration;
     m_state.HandInProgress = false;
     main.AnNiuPressed[forms::kBarStart] = true;
     ClearPump();

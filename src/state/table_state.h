@@ -86,6 +86,11 @@ struct TableState {
     int TimeoutLimit = kTimeoutsBeforeHiding;
     bool HiddenByHideKey = false;
 
+    // Bumped by every table reset and every leave. A routine that waits (and so lets events
+    // run) notes it before the wait and stops when it changed meanwhile: the table it was
+    // drawing is gone.
+    std::uint64_t TableGeneration = 0;
+
     // 1.0 on screens of at least 1024 x 768, 0.78125 on smaller ones: every table position is
     // given for a 1024 x 768 design table and multiplied by it.
     double UiScale = 1.0;

@@ -415,6 +415,7 @@ void TableLayout::ResetTable()
 {
     auto& m = m_main;
     const bool small = SmallScreen();
+    ++m_state.TableGeneration;
 
     m_resetNeighbours.CloseSpeechBubbles();
 

@@ -2,13 +2,102 @@
 // run, so the exit dialog and the hall's requests can come in the middle of it; a settlement
 // may be half received when the table is left.
 
-#include <string>
+#include <vector>
 
+#include "hand_fixture.h"
 #include "session/hall_codes.h"
 #include "settlement_fixture.h"
 
 namespace qfpy::hand::testing {
 namespace {
+
+// Every card control the deal shows: the four positions' cards, the fans, the moving stack and
+// the deal image.
+std::vector<const ui::Control*> DealControls(const forms::MainForm& main)
+{
+    std::vector<const ui::Control*> controls;
+    for (const auto& cards : main.cardImage)
+        for (const ui::ImageControl* card : cards)
+            controls.push_back(card);
+    for (const ui::ImageControl* fan : main.shanImage)
+        controls.push_back(fan);
+    for (const ui::ImageControl* moving : main.imgCardMove)
+        controls.push_back(moving);
+    controls.push_back(&main.imgFaPai);
+    return controls;
+}
+
+std::vector<bool> Visibility(const forms::MainForm& main)
+{
+    std::vector<bool> visible;
+    for (const ui::Control* control : DealControls(main))
+        visible.push_back(control->Visible());
+    return visible;
+}
+
+int VisibleCount(const forms::MainForm& main)
+{
+    int n = 0;
+    for (const ui::Control* control : DealControls(main))
+        n += control->Visible() ? 1 : 0;
+    return n;
+}
+
+// Milliseconds after the deal packet is sent: the dispatch comes two pump ticks later, then the
+// four animations of 22 pauses of 15 ms each (about 1.3 s): the first pause of the local
+// animation, its middle, between the local hand and the first fan, inside the other three, and
+// the very last pause.
+constexpr int kLeaveTimes[] = {101, 160, 430, 445, 700, 1000, 1300, 1415};
+
+TEST(LeaveDuringTheDeal, TheExitDialogLeavesNoCardShownWhereverTheAnimationWas)
+{
+    for (int at : kLeaveTimes) {
+        SCOPED_TRACE(at);
+        HandHarness h;
+        bool left = false;
+        h.platform.Schedule(at, [&] {
+            h.client.exitDialog.cmdLeave.onClick({});
+            left = true;
+        });
+        h.DealHand();
+        ASSERT_TRUE(left);
+        EXPECT_FALSE(h.ended);
+        EXPECT_EQ(VisibleCount(h.main), 0);
+        EXPECT_FALSE(h.state.HandInProgress);
+        // Nothing more comes later either.
+        h.RunFor(3000);
+        EXPECT_EQ(VisibleCount(h.main), 0);
+    }
+}
+
+// The hall's "leave now" resets the session but not the table: what was shown stays, and the
+// deal shows nothing more once the table has been left.
+TEST(LeaveDuringTheDeal, TheHallsLeaveStopsTheDealWhereItWas)
+{
+    for (int at : kLeaveTimes) {
+        SCOPED_TRACE(at);
+        HandHarness h;
+        std::vector<bool> atLeave;
+        h.platform.Schedule(at, [&] {
+            h.client.session.HallMessageHandler(session::hall::kLeaveNow);
+            atLeave = Visibility(h.main);
+        });
+        h.DealHand();
+        ASSERT_FALSE(atLeave.empty());
+        EXPECT_EQ(Visibility(h.main), atLeave);
+        EXPECT_FALSE(h.platform.peer.IsConnected());
+    }
+}
+
+// A reset of the table during the animation (here the login answer of a connection opened
+// again) stops the deal too.
+TEST(LeaveDuringTheDeal, AResetOfTheTableEndsTheDeal)
+{
+    HandHarness h;
+    h.platform.Schedule(700, [&] { h.client.layout.ResetTable(); });
+    h.DealHand();
+    EXPECT_EQ(VisibleCount(h.main), 0);
+}
 
 // Two of a hand's four settlement packets, then the table is left and joined again: the next
 // table's sheets come from its own four packets only, and so do the hands after it.
