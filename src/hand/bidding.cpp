@@ -149,19 +149,27 @@ void Bidding::OnBidding(const wire::BiddingView& bidding)
 
     // The player who acted last; when the bidding is over, the landlord.
     const int p = m_c.PositionOf(bidding.PreviousBidder());
+    if (state.BidRound == 1)
+        m_bidder = -1;
     if (state.BidRound > 1) {
-        state.BubblePosition = p;
         int points = bidding.StandingBid();
         // Leaving the bid as it stood is no bid.
         if (points == state.StandingBid)
             points = 0;
+        // The last step repeats the final bid and names the landlord: a bid left as it stood
+        // was the pass of the player whose turn it was, not the landlord's. Only a landlord who
+        // raised (to 30) in that last turn acted himself.
+        const int actor = bidding.IsOver() && points == 0 ? m_bidder : p;
         const std::optional<int> choice = BidChoice(points);
-        if (p != kLocal && choice) {
-            ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(p)];
-            m_c.LoadBubble(
-                bubble, m_c.tables.BubbleRes[static_cast<std::size_t>(kBubblesPerPosition * (p - 1) + *choice)]);
-            bubble.SetVisible(true);
-            bubble.BringToFront();
+        if (actor >= 0) {
+            state.BubblePosition = actor;
+            if (actor != kLocal && choice) {
+                ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(actor)];
+                m_c.LoadBubble(bubble,
+                    m_c.tables.BubbleRes[static_cast<std::size_t>(kBubblesPerPosition * (actor - 1) + *choice)]);
+                bubble.SetVisible(true);
+                bubble.BringToFront();
+            }
         }
     }
 
@@ -183,6 +191,7 @@ void Bidding::OnBidding(const wire::BiddingView& bidding)
     }
 
     const int next = m_c.PositionOf(bidding.NextBidder());
+    m_bidder = next;
     state.StandingBid = bidding.StandingBid();
     CountdownPlace(next, ClockSpot::Bidding);
     ShowClock(m_c);

@@ -34,6 +34,9 @@ private:
 
     HandContext& m_c;
     Deal& m_deal;
+    // The position the last bidding step named to bid; -1 before the first step. The step that
+    // ends the bidding names the landlord, not who acted last: this is who did.
+    int m_bidder = -1;
 };
 
 } // namespace qfpy::hand

@@ -1,6 +1,8 @@
 // Bidding steps, the bid buttons and their time-out, the landlord, the show-hand choice and the
 // shown hand.
 
+#include <algorithm>
+
 #include "hand_fixture.h"
 
 namespace qfpy::hand::testing {
@@ -167,6 +169,55 @@ TEST_F(HandFixture, BidStepsShowTheBubbleOfThePreviousBidderAndTheClockAtTheNext
         EXPECT_TRUE(main.Time_Img.Visible());
         EXPECT_TRUE(state.clock.On(state::CountdownKind::Bid));
         EXPECT_EQ(state.AwaitingMyAction, s.next == 0);
+    }
+}
+
+// The step that ends the bidding names the landlord and repeats the final bid. The bubble it
+// shows is the last bidder's: his pass, or his raise to 30 when that made him the landlord.
+struct BiddingEndBubbleCase {
+    const char* name;
+    int first; // the first bidder; the others follow in turn
+    std::vector<int> bids; // each bidder's bid in turn, 0 = no bid
+    int landlord;
+    int lastBidder;
+    int bubble; // on the last bidder; 0: none
+};
+
+TEST_F(HandFixture, TheBiddingsEndShowsTheLastBiddersBubbleNotTheLandlords)
+{
+    const BiddingEndBubbleCase cases[] = {
+        {"the last bidder passes after a raise", 1, {10, 0, 20, 0}, 3, 2, 235},
+        {"the right player passes last", 2, {10, 20, 0, 0}, 1, 3, 238},
+        {"the local player bids last and is the landlord", 3, {0, 0, 0, 10}, 0, 0, 0},
+        {"the last bidder bids and is the landlord", 0, {0, 0, 0, 20}, 1, 1, 231},
+        {"the local player passes last", 3, {20, 0, 0, 0}, 3, 0, 0},
+        {"the last bidder raises to 30", 0, {10, 0, 20, 30}, 1, 1, 221},
+    };
+    for (const BiddingEndBubbleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DealHand();
+        state.StandingBid = 0;
+        Deliver(FirstBidStep(c.first));
+        int bidder = c.first;
+        int standing = 0;
+        for (std::size_t i = 0; i + 1 < c.bids.size(); ++i) {
+            standing = std::max(standing, c.bids[i]);
+            Deliver(BidStep(NextInTurn(bidder), standing, bidder));
+            bidder = NextInTurn(bidder);
+        }
+        ASSERT_EQ(bidder, c.lastBidder);
+        standing = std::max(standing, c.bids.back());
+        Deliver(BidEnd(c.landlord, standing));
+
+        for (int p = 1; p < 4; ++p) {
+            const ui::ImageControl& bubble = *main.Speak[static_cast<std::size_t>(p)];
+            EXPECT_EQ(bubble.Visible(), c.bubble != 0 && p == c.lastBidder) << p;
+        }
+        if (c.bubble != 0) {
+            EXPECT_EQ(PictureId(*main.Speak[static_cast<std::size_t>(c.lastBidder)]), c.bubble);
+        }
+        EXPECT_EQ(state.BubblePosition, c.lastBidder);
+        EXPECT_EQ(state.Landlord, c.landlord);
     }
 }
 

@@ -62,6 +62,19 @@ inline Packet DealPacket(std::uint8_t kind, std::uint8_t seat, const std::vector
     return wire::DealBuilder().Seat(seat).Kind(kind).Cards(cards).Build();
 }
 
+// Turns go from a seat to the next lower seat index; on every table the next player sits at the
+// right, so the position after p is (p + 3) mod 4.
+inline int NextInTurn(int position)
+{
+    return (position + 3) % 4;
+}
+
+// The first bidding step of a hand, as the server sends it: nobody has acted yet (byte 13 = 0).
+inline Packet FirstBidStep(int firstBidder)
+{
+    return wire::BiddingBuilder().NextBidder(SeatOf(firstBidder)).StandingBid(0).PreviousBidder(0).Build();
+}
+
 inline Packet BidStep(int nextBidder, int standingBid, int previousBidder)
 {
     return wire::BiddingBuilder()
