@@ -4,26 +4,9 @@
 
 namespace qfpy::server {
 
-int BombWeight(rules::PlayType type)
-{
-    switch (type) {
-    case rules::PlayType::Bomb5:
-        return 1;
-    case rules::PlayType::Bomb6:
-        return 2;
-    case rules::PlayType::Bomb7:
-        return 4;
-    case rules::PlayType::Bomb8:
-    case rules::PlayType::JokerBomb:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 void BombLedger::Add(int seat, rules::PlayType type, int bid)
 {
-    const int weight = BombWeight(type);
+    const int weight = rules::BombWeight(type);
     if (weight == 0)
         return;
     if (scoringBombs >= kBombCap) {
@@ -34,7 +17,7 @@ void BombLedger::Add(int seat, rules::PlayType type, int bid)
     capReached = scoringBombs >= kBombCap;
     const std::int64_t loss = static_cast<std::int64_t>(weight) * bid;
     for (int s = 0; s < kSeatCount; ++s)
-        points[static_cast<std::size_t>(s)] += s == seat ? (kSeatCount - 1) * loss : -loss;
+        points[static_cast<std::size_t>(s)] += s == seat ? rules::kBombGainFactor * loss : -loss;
 }
 
 std::array<SeatSettlement, kSeatCount> SettleHand(const SettlementInput& in)

@@ -19,9 +19,6 @@ inline constexpr int kShownMultiplier = 2;
 // Bombs of five or more cards and the four jokers score; from the ninth on they score nothing.
 inline constexpr int kBombCap = 8;
 
-// Bomb weight k: the bomber gains 3k × bid, each other player loses k × bid. Bomb4 scores 0.
-int BombWeight(rules::PlayType type);
-
 // Bomb points of one hand, in points (bid × weight), per seat index. Zero-sum.
 struct BombLedger {
     std::array<std::int64_t, kSeatCount> points{};

@@ -11,10 +11,11 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
     , handControls(state, main, layout.places, platform.Resources(), pictures.Tables(), *this)
     , bombAnimation(platform, main.bombPlayer)
-    , hand({platform, state, main, exitDialog, layout.places, handControls, pictures.Tables(), bombAnimation, *this,
-          *this, *this, score, hero})
+    , hand({state, main, layout.places, handControls, pictures.Tables(), platform.Resources()}, platform, exitDialog,
+          *this, *this, *this, bombAnimation, score, hero)
     , illegalPlay(platform, chuPai, main)
-    , turn(hand.Context(), hand.plays, illegalPlay, *this)
+    , turn(hand.Table(), platform, *this, *this, bombAnimation, hand.plays, illegalPlay, *this)
+    , expiry(hand.Table(), *this, turn, hand.settlement)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
@@ -47,15 +48,10 @@ void Client::MinimizeTableRestoreHall()
     session.RestoreHallWindow();
 }
 
-void Client::PlayEffect(std::string_view path)
+void Client::ResetHandData()
 {
-    const std::string_view file = path.substr(path.find_last_of("\\/") + 1);
-    for (std::size_t i = 0; i < sound::kEffectFiles.size(); ++i) {
-        if (sound::kEffectFiles[i] == file) {
-            sound.channel.PlayEffect(static_cast<sound::Effect>(i));
-            return;
-        }
-    }
+    hand.ResetHandData();
+    session.ProfileCounter = 0;
 }
 
 void Client::AnnounceHandStart()

@@ -5,14 +5,15 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until the local turn and chat arrive,
-// what is theirs has nobody to go to and is dropped here.
+// it; it holds no game logic of its own. Until chat and the window chrome arrive, what is
+// theirs has nobody to go to and is dropped here.
 
 #include <string>
 #include <vector>
 
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
+#include "hand/countdown_expiry.h"
 #include "hand/hand_flow.h"
 #include "hand/local_turn.h"
 #include "platform/platform.h"
@@ -75,7 +76,6 @@ public:
     forms::VosSet vosSet;
     table::TablePictures pictures;
     table::TableLayout layout;
-    // The hand flow's sound cues are `sound` as a sound::HandSounds.
     sound::SoundSubsystem sound;
     session::Session session;
     table::HandControls handControls;
@@ -84,6 +84,7 @@ public:
     forms::ChuPaiForm chuPai;
     table::IllegalPlayNotice illegalPlay;
     hand::LocalPlay turn;
+    hand::CountdownExpiry expiry;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
@@ -101,11 +102,12 @@ private:
     void OnSettlement(const wire::SettlementView& sheet) override { hand.settlement.OnSettlement(sheet); }
     void OnChat(const wire::ChatView&) override { }
     // CountdownActions
-    void PressHideKey() override { turn.PressHideKey(); }
-    bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
-    void SubmitLowestCard() override { turn.SubmitLowestCard(); }
-    // TableResets
-    void TableLeft() override { hand.settlement.TableLeft(); }
+    void CountdownExpired(state::CountdownKind kind) override { expiry.Expire(kind); }
+    // TableResets, also the hand's (HandLink): each subsystem its own part. The table's reset
+    // asks its neighbours (below) for theirs.
+    void ResetTable() override { layout.ResetTable(); }
+    void ResetHandData() override;
+    void TableLeft() override { hand.TableLeft(); }
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
     void StopSound() override { sound.channel.StopSound(); }
@@ -116,8 +118,6 @@ private:
     void PaintWindowFrame() override { }
     void LayoutTablePanels() override;
     void LayoutTableCards() override { layout.LayoutTableCards(); }
-    void ResetTable() override { layout.ResetTable(); }
-    void ResetHandData() override { hand::ResetHandData(state, layout.places); }
     void HideSpeechBubbles() override { }
     void ShowBarButton(int button, session::BarPicture picture) override
     {
@@ -125,10 +125,10 @@ private:
     }
     void LoadReadyMark(int position, int mark) override { pictures.LoadReadyMark(position, mark); }
     void ShowAvatar(int position, int portrait) override { pictures.ShowAvatar(position, portrait); }
-    // ResetNeighbours (speech bubbles, the phrase window and the hand flow are still to come)
+    // ResetNeighbours (speech bubbles and the phrase window are still to come)
     void CloseSpeechBubbles() override { }
     void HidePhraseWindow() override { }
-    void ClearHandFlow() override { state.ClearHandFlow(); }
+    void ClearHandFlow() override { hand.ClearHandFlow(); }
     void ClearReconnect() override { session.ReconnectAttempts = 0; }
     // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
     void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
@@ -136,12 +136,12 @@ private:
     // FaceLoadFailure
     void ShowFaceError(const std::string& text) override { m_platform.MessageBox(text, ""); }
     void MinimizeTableRestoreHall() override;
-    // HandLink (ResetTable serves the session's seam too)
+    // HandLink (ResetTable and ResetHandData serve the session's seam too)
     void SendPacket(const wire::Packet& packet) override { session.SendPacket(packet); }
     void AnnounceHandStart() override;
     void StopKeepAlive() override { session.TimerKeepAlive().SetEnabled(false); }
-    // HandSounds: the hand names its effects by their file; the sound plays the one of that name.
-    void PlayEffect(std::string_view path) override;
+    // HandSounds
+    void PlayEffect(sound::Effect effect) override { sound.PlayEffect(effect); }
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
     // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too; the quick phrases and

@@ -1,5 +1,6 @@
 #include "forms/main_form.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -219,6 +220,19 @@ void HeroForm::LayOut(double scale)
     Label1.SetFontSize(s.ListFont());
     Label2.SetFontSize(s.ListFont());
     Num.SetFontSize(s.ListFont());
+}
+
+std::string NumberText(double value)
+{
+    if (value == 0)
+        value = 0; // no "-0"
+    // Fixed notation of the shortest digits that read back exactly; a double needs at most 309
+    // digits before the point and 17 significant ones after it.
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (error != std::errc{})
+        return "0";
+    return std::string(text, end);
 }
 
 void CentreOver(ui::Form& form, const ui::Form& table)

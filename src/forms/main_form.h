@@ -5,6 +5,7 @@
 // the game; here they only exist.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/ui/form.h"
@@ -110,6 +111,19 @@ struct HeroForm {
     std::vector<ui::ImageControl*> Tou;
     ui::ImageControl& Image1; // close
 };
+
+// The turn clock's digits: green, red below kCountdownWarningSeconds.
+inline constexpr ui::Colour kCountdownGreen = 0xFF00;
+inline constexpr ui::Colour kCountdownRed = 0xFF;
+inline constexpr int kCountdownWarningSeconds = 6;
+constexpr ui::Colour CountdownColour(int seconds)
+{
+    return seconds < kCountdownWarningSeconds ? kCountdownRed : kCountdownGreen;
+}
+
+// A number as the labels and sheets show it: the shortest decimal text that reads back as the
+// same value, never with an exponent ("1000000000000000", "0.1", "-300").
+std::string NumberText(double value);
 
 // Puts `form` in the middle of the table window `table`.
 void CentreOver(ui::Form& form, const ui::Form& table);

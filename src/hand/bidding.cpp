@@ -55,15 +55,6 @@ struct Spot {
 constexpr std::array<Spot, state::kPositions> kLandlordAtBidEnd{{{100, 580}, {125, 100}, {325, 100}, {775, 100}}};
 constexpr std::array<Spot, state::kPositions> kLandlordAtShownHand{{{80, 580}, {125, 230}, {80, 100}, {775, 230}}};
 
-// Clock spots (design units); positions 1 and 3 sit at the window's edges by the clock's width.
-constexpr Spot kClockLocal{825, 525};
-constexpr double kClockSideTop = 210;
-constexpr Spot kClockTopBidding{600, 100};
-constexpr double kClockLeftEdgeFraction = 0.2;
-constexpr double kClockRightEdgeFraction = 1.2;
-constexpr double kTableWidth = 1024;
-constexpr double kClockPastTopHand = 80;
-
 // The landlord's fan after the bidding (positions 1..3), full scale and small.
 constexpr int kLandlordFan = 814;
 constexpr int kLandlordFanSmall = 818;
@@ -102,35 +93,16 @@ template <class T> void HideAndDisable(const std::vector<T*>& controls)
 
 } // namespace
 
-Bidding::Bidding(HandContext& context, Deal& deal)
-    : m_c(context)
+Bidding::Bidding(HandTable& view, HandLink& link, HandSounds& sounds, Deal& deal)
+    : m_c(view)
+    , m_link(link)
+    , m_sounds(sounds)
     , m_deal(deal)
 {
     for (std::size_t i = 0; i < m_c.main.btnJiaofen.size(); ++i)
         m_c.main.btnJiaofen[i]->onClick = [this, i](const ui::MouseEvent&) { BidButtonClick(static_cast<int>(i)); };
     for (std::size_t i = 0; i < m_c.main.tanOperation.size(); ++i)
         m_c.main.tanOperation[i]->onClick = [this, i](const ui::MouseEvent&) { ShowChoiceClick(static_cast<int>(i)); };
-}
-
-void Bidding::CountdownPlace(int position, ClockSpot spot)
-{
-    const auto& clock = m_c.main.Time_Img;
-    const double width = clock.Width();
-    int left = m_c.Scaled(kClockLocal.left);
-    int top = m_c.Scaled(kClockLocal.top);
-    if (position == kLeftPlayer) {
-        left = Pixels(kClockLeftEdgeFraction * width);
-        top = m_c.Scaled(kClockSideTop);
-    } else if (position == kTopPlayer && spot == ClockSpot::Bidding) {
-        left = m_c.Scaled(kClockTopBidding.left);
-        top = m_c.Scaled(kClockTopBidding.top);
-    } else if (position == kTopPlayer && m_c.state.ShownHandPosition == kTopPlayer) {
-        left = m_c.main.cardImage[kTopPlayer][kLastCard]->Left() + m_c.Scaled(kClockPastTopHand);
-    } else if (position == kRightPlayer && spot == ClockSpot::Bidding) {
-        left = Pixels(kTableWidth * m_c.state.UiScale - kClockRightEdgeFraction * width);
-        top = m_c.Scaled(kClockSideTop);
-    }
-    PlaceClock(m_c, left, top);
 }
 
 void Bidding::OnBidding(const wire::BiddingView& bidding)
@@ -193,7 +165,7 @@ void Bidding::OnBidding(const wire::BiddingView& bidding)
     const int next = m_c.PositionOf(bidding.NextBidder());
     m_bidder = next;
     state.StandingBid = bidding.StandingBid();
-    CountdownPlace(next, ClockSpot::Bidding);
+    CountdownPlace(m_c, next, ClockSpot::Bidding);
     ShowClock(m_c);
     state.clock.SetOn(CountdownKind::Bid, true);
     if (next == kLocal) {
@@ -250,7 +222,7 @@ void Bidding::OnShowHandChoice(const wire::ShowChoiceRequestView& request)
         m_c.LoadGif(*main.tanOperation[kShowButton], kShowButtonPicture);
         m_c.LoadGif(*main.tanOperation[kDoNotShowButton], kDoNotShowButtonPicture);
     }
-    CountdownPlace(p, ClockSpot::ShowChoice);
+    CountdownPlace(m_c, p, ClockSpot::ShowChoice);
     ShowClock(m_c);
     state.AwaitingMyAction = p == kLocal;
     if (p == kLocal)
@@ -281,7 +253,7 @@ void Bidding::OnShownHand(const wire::DealView& deal)
 
     if (p == kLocal) {
         for (int i = 0; i < rules::kDealtCards; ++i)
-            main.cardImage[kLocal][static_cast<std::size_t>(i)]->SetVisible(false);
+            m_c.controls.ShowCard(kLocal, i, false);
         m_deal.DealHand(deal);
         state.HandInProgress = true;
         return;
@@ -295,17 +267,17 @@ void Bidding::OnShownHand(const wire::DealView& deal)
         const auto at = static_cast<std::size_t>(i);
         record.cards[at] = deal.Card(at);
         slots[at] = static_cast<std::int16_t>(i);
-        ui::ImageControl& card = *main.cardImage[static_cast<std::size_t>(p)][at];
-        card.SetStretch(true);
+        auto& controls = m_c.controls;
+        int left = controls.CardLeft(p, i);
+        int top = controls.CardTop(p, i);
         if (p == kTopPlayer)
-            card.SetLeft(Pixels(small ? kCardUnits * kRowStepSmall * i + kRowLeftSmall * sx
-                                      : kCardUnits * kRowStep * i + kRowLeft * sx));
+            left = Pixels(small ? kCardUnits * kRowStepSmall * i + kRowLeftSmall * sx
+                                : kCardUnits * kRowStep * i + kRowLeft * sx);
         else
-            card.SetTop(Pixels(small ? kCardUnits * kColumnStepSmall * i + kColumnTopSmall * sx
-                                     : kCardUnits * kColumnStep * i + kColumnTop * sx));
-        m_c.controls.LoadCardFace(p, i, rules::CardFaceIndex(record.cards[at]));
-        card.SetVisible(true);
-        card.BringToFront();
+            top = Pixels(small ? kCardUnits * kColumnStepSmall * i + kColumnTopSmall * sx
+                               : kCardUnits * kColumnStep * i + kColumnTop * sx);
+        controls.PutCard(p, i, left, top, rules::CardFaceIndex(record.cards[at]));
+        controls.ShowCard(p, i, true);
     }
     if (p == kTopPlayer) {
         m_c.controls.ArrangeHand(p, record.count);
@@ -330,10 +302,10 @@ void Bidding::BidButtonClick(int index)
     const int choice = state.BidButtonValue[static_cast<std::size_t>(index)];
     HideAndDisable(m_c.main.btnJiaofen);
     if (choice >= 0 && choice <= kNoBidChoice)
-        m_c.link.SendPacket(wire::BidBuilder()
-                                .Seat(state.LocalSeat())
-                                .Bid(static_cast<std::uint8_t>(kBidPoints[static_cast<std::size_t>(choice)]))
-                                .Build());
+        m_link.SendPacket(wire::BidBuilder()
+                              .Seat(state.LocalSeat())
+                              .Bid(static_cast<std::uint8_t>(kBidPoints[static_cast<std::size_t>(choice)]))
+                              .Build());
     HideClock(m_c);
 }
 
@@ -342,12 +314,12 @@ void Bidding::ShowChoiceClick(int index)
     auto& state = m_c.state;
     if (!state.SessionActive || (index != kShowButton && index != kDoNotShowButton))
         return;
-    m_c.sounds.PlayEffect(kChoiceSound);
+    m_sounds.PlayEffect(sound::Effect::Pass);
     if (state.ShowChoicePending)
-        m_c.link.SendPacket(wire::ShowChoiceBuilder()
-                                .Seat(state.LocalSeat())
-                                .Choice(index == kShowButton ? wire::ShowChoice::Show : wire::ShowChoice::DoNotShow)
-                                .Build());
+        m_link.SendPacket(wire::ShowChoiceBuilder()
+                              .Seat(state.LocalSeat())
+                              .Choice(index == kShowButton ? wire::ShowChoice::Show : wire::ShowChoice::DoNotShow)
+                              .Build());
     if (index == kDoNotShowButton)
         state.ShowChoicePending = false;
     state.clock.SetOn(CountdownKind::ShowChoice, false);

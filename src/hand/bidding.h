@@ -10,12 +10,10 @@
 
 namespace qfpy::hand {
 
-enum class ClockSpot : std::uint8_t { Bidding, ShowChoice };
-
 class Bidding {
 public:
     // Wires the clicks of the bid and show-hand buttons.
-    Bidding(HandContext& context, Deal& deal);
+    Bidding(HandTable& view, HandLink& link, HandSounds& sounds, Deal& deal);
 
     void OnBidding(const wire::BiddingView& bidding);
     void OnShowHandChoice(const wire::ShowChoiceRequestView& request);
@@ -25,14 +23,13 @@ public:
     void BidButtonClick(int index);
     void ShowChoiceClick(int index);
 
-    // Puts the clock at the spot of `position` for the countdown of `spot`.
-    void CountdownPlace(int position, ClockSpot spot);
-
 private:
     void ArmBidButtons();
     void PlaceLandlordMark(int position, bool shown);
 
-    HandContext& m_c;
+    HandTable& m_c;
+    HandLink& m_link;
+    HandSounds& m_sounds;
     Deal& m_deal;
     // The position the last bidding step named to bid; -1 before the first step. The step that
     // ends the bidding names the landlord, not who acted last: this is who did.

@@ -44,11 +44,11 @@ void Deal::OnHandStart(const wire::DealView& deal)
     auto& state = m_c.state;
     state.MyPlayTurn = false;
     if (deal.IsNewDeal())
-        m_c.link.ResetTable();
-    m_c.link.AnnounceHandStart();
-    m_c.link.StopKeepAlive();
-    if (m_c.exitDialog.form.Visible())
-        m_c.exitDialog.form.Hide();
+        m_link.ResetTable();
+    m_link.AnnounceHandStart();
+    m_link.StopKeepAlive();
+    if (m_exitDialog.form.Visible())
+        m_exitDialog.form.Hide();
     state.clock.SetOn(state::CountdownKind::Ready, false);
     state.clock.SetOn(state::CountdownKind::Play, false);
     m_c.main.AnNiuPressed[forms::kBarStart] = true;
@@ -65,23 +65,20 @@ void Deal::DealHand(const wire::DealView& deal)
     auto& record = state.PlayerRecords[kLocal];
     auto& slots = m_c.places.positions[kLocal].CardSlot;
     const int n = static_cast<int>(deal.CardCount());
-    m_c.sounds.PlayEffect(kDealSound);
+    m_sounds.PlayEffect(sound::Effect::DealStarts);
     record.count = 0;
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         record.cards[at] = deal.Card(at);
         slots[at] = static_cast<std::int16_t>(i);
         ++record.count;
-        ui::ImageControl& card = *m_c.main.cardImage[kLocal][at];
-        card.SetStretch(true);
-        card.SetLeft(
-            Pixels(table::LocalHandLeft(m_c.places.positions[kLocal].anchorX, n, i, card.Width(), state.UiScale)));
-        m_c.controls.LoadCardFace(kLocal, i, rules::CardFaceIndex(record.cards[at]));
-        card.SetTop(m_c.places.RestingTop);
-        if (n == kShownCards) {
-            card.SetVisible(true);
-            card.BringToFront();
-        }
+        auto& controls = m_c.controls;
+        const int width = controls.CardWidth(kLocal, i);
+        controls.PutCard(kLocal, i,
+            Pixels(table::LocalHandLeft(m_c.places.positions[kLocal].anchorX, n, i, width, state.UiScale)),
+            m_c.places.RestingTop, rules::CardFaceIndex(record.cards[at]));
+        if (n == kShownCards)
+            controls.ShowCard(kLocal, i, true);
     }
     if (n == kShownCards)
         m_c.controls.ArrangeHand(kLocal, record.count);
@@ -110,7 +107,7 @@ void Deal::DealHand(const wire::DealView& deal)
 bool Deal::Wait(int ms)
 {
     const std::uint64_t generation = m_c.state.TableGeneration;
-    m_c.platform.WaitMs(ms);
+    m_platform.WaitMs(ms);
     return m_c.state.TableGeneration == generation;
 }
 
@@ -165,12 +162,8 @@ bool Deal::DealAnimation(int position)
     }
     if (position == kLocal) {
         m_c.controls.ArrangeHand(kLocal, m_c.state.PlayerRecords[kLocal].count);
-        for (int i = 0; i < kDealtCards; ++i) {
-            if (ui::ImageControl* card = m_c.controls.SlotControl(kLocal, i)) {
-                card->SetVisible(true);
-                card->BringToFront();
-            }
-        }
+        for (int i = 0; i < kDealtCards; ++i)
+            m_c.controls.ShowSlot(kLocal, i);
     } else {
         m_c.main.imgFaPai.SetVisible(false);
     }
@@ -190,15 +183,12 @@ void Deal::OnBottomCards(const wire::DealView& deal)
             const auto at = static_cast<std::size_t>(slot);
             record.cards[at] = deal.Card(static_cast<std::size_t>(i));
             slots[at] = static_cast<std::int16_t>(slot);
-            ui::ImageControl& card = *m_c.main.cardImage[kLocal][at];
-            card.SetStretch(true);
             // Only the start is scaled: the step stays in pixels of the full table.
-            card.SetLeft(Pixels(small ? kCardUnits * kBottomStepSmall * slot + kBottomStartSmall * state.UiScale
-                                      : kCardUnits * kBottomStep * slot + kBottomStart * state.UiScale));
-            m_c.controls.LoadCardFace(kLocal, slot, rules::CardFaceIndex(record.cards[at]));
-            card.SetTop(m_c.places.RestingTop);
-            card.SetVisible(true);
-            card.BringToFront();
+            m_c.controls.PutCard(kLocal, slot,
+                Pixels(small ? kCardUnits * kBottomStepSmall * slot + kBottomStartSmall * state.UiScale
+                             : kCardUnits * kBottomStep * slot + kBottomStart * state.UiScale),
+                m_c.places.RestingTop, rules::CardFaceIndex(record.cards[at]));
+            m_c.controls.ShowCard(kLocal, slot, true);
         }
         m_c.controls.ArrangeHand(kLocal, kShownCards);
         state.HandInProgress = true;

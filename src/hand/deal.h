@@ -10,8 +10,14 @@ namespace qfpy::hand {
 
 class Deal {
 public:
-    explicit Deal(HandContext& context)
-        : m_c(context)
+    // Waits on `platform`; the exit dialog closes when a hand starts.
+    Deal(HandTable& view, platform::Platform& platform, forms::ExitDialog& exitDialog, HandLink& link,
+        HandSounds& sounds)
+        : m_c(view)
+        , m_platform(platform)
+        , m_exitDialog(exitDialog)
+        , m_link(link)
+        , m_sounds(sounds)
     {
     }
 
@@ -31,7 +37,11 @@ private:
     // The location strip and phrase tabs stay above the hand.
     void StripsToFront();
 
-    HandContext& m_c;
+    HandTable& m_c;
+    platform::Platform& m_platform;
+    forms::ExitDialog& m_exitDialog;
+    HandLink& m_link;
+    HandSounds& m_sounds;
 };
 
 } // namespace qfpy::hand

@@ -1,17 +1,17 @@
 #pragma once
 
-// What the hand flow works with: the table's shared state and windows, the card controls, and
-// the small interfaces it asks of its neighbours (the session's send path and hall link, the
-// sound, the local turn).
+// What the hand flow works with: the table it draws on (the shared state, the table window,
+// the card controls), and the small interfaces it asks of its neighbours (the session's send
+// path and hall link, the sound, the local turn).
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "forms/main_form.h"
 #include "platform/platform.h"
 #include "rules/card.h"
+#include "sound/sound_files.h"
 #include "state/table_state.h"
 #include "table/ani_gif.h"
 #include "table/hand_controls.h"
@@ -32,25 +32,19 @@ public:
     virtual void AnnounceHandStart() = 0;
     // No keep-alive packets while a hand runs.
     virtual void StopKeepAlive() = 0;
-    // The table cleared for a new hand (the table layout's reset).
+    // `ResetTable` and `ResetHandData`: the table and the hand cleared for a new hand, each
+    // subsystem its own part.
     virtual void ResetTable() = 0;
+    virtual void ResetHandData() = 0;
 };
 
-// The effects the hand plays. Paths are relative to the program's folder; the sound plays them
-// only while effects are on, and then sets the volume the hand's effects use.
+// The effects the hand plays, by name. The sound plays them only while effects are on, at the
+// volume the hand's effects use.
 class HandSounds {
 public:
     virtual ~HandSounds() = default;
-    virtual void PlayEffect(std::string_view path) = 0;
+    virtual void PlayEffect(sound::Effect effect) = 0;
 };
-
-inline constexpr std::string_view kDealSound = "\\..\\common\\pk\\sys010.wav";
-inline constexpr std::string_view kPlaySound = "\\..\\common\\pk\\sys070.wav";
-inline constexpr std::string_view kSmallBombSound = "\\..\\common\\pk\\sys040.wav";
-inline constexpr std::string_view kBigBombSound = "\\..\\common\\pk\\sys060.wav";
-inline constexpr std::string_view kChoiceSound = "\\..\\common\\pk\\sys080.wav";
-inline constexpr std::string_view kHandWonSound = "\\..\\common\\pk\\sys121.wav";
-inline constexpr std::string_view kHandLostSound = "\\..\\common\\pk\\sys150.wav";
 
 // What the plays shown from the server ask of the local turn.
 class LocalTurn {
@@ -61,21 +55,16 @@ public:
     virtual void TurnOpened() = 0;
 };
 
-struct HandContext {
-    platform::Platform& platform;
+// The table the hand draws on: the shared state, the table window and its picture tables, and
+// the card controls, which the hand moves only through `controls`. Every part of the hand takes
+// it, and besides it only the collaborators it uses.
+struct HandTable {
     state::TableState& state;
     forms::MainForm& main;
-    forms::ExitDialog& exitDialog;
     table::TablePlaces& places;
     table::HandControls& controls;
     const table::ImageTables& tables;
-    table::ucAniGIF& bombAnimation;
-    HandLink& link;
-    HandSounds& sounds;
-    LocalTurn& turn;
-    // The result sheets and the running table of the hands played.
-    forms::ScoreForm& score;
-    forms::HeroForm& hero;
+    const platform::ResourceStore& resources;
 
     // Table position of a seat byte (its low four bits).
     int PositionOf(std::uint8_t seatByte) const
@@ -90,10 +79,11 @@ struct HandContext {
     // scale: the bubbles differ in size, and small screens draw them squeezed.
     void LoadBubble(ui::ImageControl& bubble, int id) const;
     bool SmallScreen() const { return state.UiScale < 1.0; }
-    // Starts the bomb animation (840, or 841 for the four jokers) on `bombPlayer`, hidden
-    // while it loads; `loops` as the caller's step says.
-    void PlayBombAnimation(bool jokerBomb, int loops) const;
 };
+
+// Starts the bomb animation (840, or 841 for the four jokers) on `bombPlayer`, hidden while it
+// loads; `loops` as the caller's step says.
+void PlayBombAnimation(const HandTable& view, table::ucAniGIF& animation, bool jokerBomb, int loops);
 
 // Pixels, rounded.
 inline int Pixels(double value)
@@ -101,16 +91,16 @@ inline int Pixels(double value)
     return static_cast<int>(std::lround(value));
 }
 
-// The clock's digits: green, and red below 6 seconds.
-inline constexpr ui::Colour kCountdownGreen = 0xFF00;
-inline constexpr ui::Colour kCountdownRed = 0xFF;
+// The countdowns whose clock stands beside the player it waits for.
+enum class ClockSpot : std::uint8_t { Bidding, ShowChoice, Play };
 
-// Puts the turn clock at (left, top) pixels, its digits 48 x 5 design units into it.
-void PlaceClock(const HandContext& context, int left, int top);
+// `CountdownPlace`: the turn clock beside `position` for the countdown of `spot`, its digits
+// 48 x 5 design units into it.
+void CountdownPlace(const HandTable& context, int position, ClockSpot spot);
 // Shows `Countdown` in green on the clock, both in front.
-void ShowClock(const HandContext& context);
+void ShowClock(const HandTable& context);
 // Hides the clock and its digits.
-void HideClock(const HandContext& context);
+void HideClock(const HandTable& context);
 
 // Shows or hides every control of a list.
 void ShowAll(const std::vector<ui::ImageControl*>& controls, bool visible);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The hand flow as one object: the deal, the bidding with the shown hand, the plays and the
-// settlement, on one context.
+// settlement with the hand records, on the table they draw on. Each part is given only the
+// collaborators it uses.
 
 #include "hand/bidding.h"
 #include "hand/deal.h"
@@ -14,27 +15,36 @@ namespace qfpy::hand {
 
 class HandFlow {
 public:
-    explicit HandFlow(const HandContext& context)
-        : m_context(context)
-        , deal(m_context)
-        , bidding(m_context, deal)
-        , plays(m_context)
-        , records(m_context)
-        , settlement(m_context, records)
+    HandFlow(const HandTable& view, platform::Platform& platform, forms::ExitDialog& exitDialog, HandLink& link,
+        HandSounds& sounds, LocalTurn& turn, table::ucAniGIF& bombAnimation, forms::ScoreForm& score,
+        forms::HeroForm& hero)
+        : m_table(view)
+        , deal(m_table, platform, exitDialog, link, sounds)
+        , bidding(m_table, link, sounds, deal)
+        , plays(m_table, platform, bombAnimation, sounds, turn)
+        , records(m_table, platform, score, hero)
+        , settlement(m_table, link, sounds, score, hero, records)
     {
     }
     HandFlow(const HandFlow&) = delete;
     HandFlow& operator=(const HandFlow&) = delete;
 
-    // The play time-out of a local player who leads plays a card instead of passing, while he
-    // holds one.
-    // What the hand's parts share, for the parts built beside the flow.
-    HandContext& Context() { return m_context; }
+    // The table the hand's parts draw on, for the parts built beside the flow.
+    HandTable& Table() { return m_table; }
 
-    bool LocalPlayerMustLead() const { return m_context.state.MustLead && m_context.state.PlayerRecords[0].count > 0; }
+    // The hand's part of `ResetTable`: the bid countdown, the bidding round, bubble and shown
+    // hand, the cards on the table and the trick before, the play counts, the bomb tally and
+    // running scores, the sheet flag and every position's card count.
+    void ClearHandFlow();
+    // `ResetHandData`, the hand's part: every position's cards (the first six card slots
+    // cleared), the play to beat, the hints, the finishing order; no hand in progress.
+    void ResetHandData();
+    // The table was left: the settlement half received, the sheets and records, the bid,
+    // show-hand and bubble pictures.
+    void TableLeft();
 
 private:
-    HandContext m_context;
+    HandTable m_table;
 
 public:
     Deal deal;

@@ -51,12 +51,14 @@ std::string LineKey(int list, int line)
     return CountKey(list) + "( " + std::to_string(line) + " )";
 }
 
-HandRecords::HandRecords(HandContext& context)
-    : m_c(context)
+HandRecords::HandRecords(HandTable& view, platform::Platform& platform, forms::ScoreForm& score, forms::HeroForm& hero)
+    : m_c(view)
+    , m_platform(platform)
+    , m_score(score)
+    , m_hero(hero)
 {
-    auto& hero = m_c.hero;
-    hero.Image1.onClick = [this](const ui::MouseEvent&) { m_c.hero.form.Hide(); };
-    m_c.score.Image1.onClick = [this](const ui::MouseEvent&) { m_c.score.form.Hide(); };
+    hero.Image1.onClick = [this](const ui::MouseEvent&) { m_hero.form.Hide(); };
+    m_score.Image1.onClick = [this](const ui::MouseEvent&) { m_score.form.Hide(); };
     hero.Num.onClick = [this](const ui::MouseEvent&) { NumClick(); };
     hero.Num.onDoubleClick = [this](const ui::MouseEvent&) { NumDoubleClick(); };
     for (std::size_t k = 0; k < hero.Grade.size(); ++k) {
@@ -73,7 +75,7 @@ HandRecords::HandRecords(HandContext& context)
 std::string HandRecords::RecordPath() const
 {
     session::IniFile ini;
-    ini.SetPath(m_c.platform.ProgramFolder(), kHandRecordFile);
+    ini.SetPath(m_platform.ProgramFolder(), kHandRecordFile);
     return ini.INIFileName();
 }
 
@@ -82,7 +84,7 @@ void HandRecords::WriteHandRecord(int handNumber)
     // One rewrite of the file for the whole record: a sheet is some hundred keys.
     std::vector<std::pair<std::string, std::string>> keys;
     for (int i = 0; i < kRecordLists; ++i) {
-        const ui::ListBox& list = *m_c.score.State.at(static_cast<std::size_t>(i));
+        const ui::ListBox& list = *m_score.State.at(static_cast<std::size_t>(i));
         keys.emplace_back(CountKey(i), std::to_string(list.ListCount()));
         for (int j = 0; j < list.ListCount(); ++j)
             keys.emplace_back(LineKey(i, j), list.Items()[static_cast<std::size_t>(j)]);
@@ -90,6 +92,27 @@ void HandRecords::WriteHandRecord(int handNumber)
     session::IniFile ini;
     ini.SetINIFileName(RecordPath());
     ini.WriteIniKeys(HandRecordSection(handNumber), keys);
+}
+
+void HandRecords::TableLeft()
+{
+    auto& hero = m_hero;
+    auto& score = m_score;
+    hero.Num.Clear();
+    for (ui::ListBox* grade : hero.Grade)
+        grade->Clear();
+    for (ui::Label* total : hero.sunScore)
+        total->SetCaption("");
+    for (ui::ListBox* list : score.State)
+        list->Clear();
+    m_c.state.CumulativeScore.fill(0);
+    hero.form.Hide();
+    score.form.Hide();
+    // The rows and the record file start again, and so do the hand numbers: row k of the records
+    // panel stays hand k + 1, whose record its double click loads.
+    m_c.state.HandNumber = 0;
+    std::error_code error;
+    std::filesystem::remove(m_platform.ProgramFolder() + "/" + std::string(kHandRecordFile), error);
 }
 
 void HandRecords::LoadHandRecord(int handNumber)
@@ -104,7 +127,7 @@ void HandRecords::LoadHandRecord(int handNumber)
         if (count.empty())
             return;
         const int lines = LineCount(count);
-        ui::ListBox& list = *m_c.score.State.at(static_cast<std::size_t>(i));
+        ui::ListBox& list = *m_score.State.at(static_cast<std::size_t>(i));
         while (list.ListCount() < lines)
             list.AddItem(std::string(kBlankLine));
         for (int j = list.ListCount() - 1; j >= lines; --j)
@@ -118,7 +141,7 @@ void HandRecords::LoadHandRecord(int handNumber)
 
 void HandRecords::HeroLoad()
 {
-    auto& hero = m_c.hero;
+    auto& hero = m_hero;
     hero.form.SetWindowState(ui::WindowState::Normal);
     forms::CentreOver(hero.form, m_c.main.form);
     // The hand numbers scroll with the totals, so that a row shows one hand.
@@ -129,7 +152,7 @@ void HandRecords::HeroLoad()
 
 void HandRecords::SelectRow(int row, int topRow)
 {
-    auto& hero = m_c.hero;
+    auto& hero = m_hero;
     for (ui::ListBox* list : hero.Grade) {
         list->SetListIndex(row);
         list->SetTopIndex(topRow);
@@ -140,29 +163,29 @@ void HandRecords::SelectRow(int row, int topRow)
 
 void HandRecords::NumClick()
 {
-    SelectRow(m_c.hero.Num.ListIndex(), m_c.hero.Num.TopIndex());
+    SelectRow(m_hero.Num.ListIndex(), m_hero.Num.TopIndex());
 }
 
 void HandRecords::GradeClick(int column)
 {
-    const ui::ListBox& grade = *m_c.hero.Grade.at(static_cast<std::size_t>(column));
+    const ui::ListBox& grade = *m_hero.Grade.at(static_cast<std::size_t>(column));
     SelectRow(grade.ListIndex(), grade.TopIndex());
 }
 
 void HandRecords::NumDoubleClick()
 {
-    ShowHand(m_c.hero.Num.ListIndex() + 1);
+    ShowHand(m_hero.Num.ListIndex() + 1);
 }
 
 void HandRecords::GradeDoubleClick(int column)
 {
-    ShowHand(m_c.hero.Grade.at(static_cast<std::size_t>(column))->ListIndex() + 1);
+    ShowHand(m_hero.Grade.at(static_cast<std::size_t>(column))->ListIndex() + 1);
 }
 
 void HandRecords::ShowHand(int handNumber)
 {
     LoadHandRecord(handNumber);
-    auto& score = m_c.score.form;
+    auto& score = m_score.form;
     forms::CentreOver(score, m_c.main.form);
     score.Show();
     score.BringToFront();
@@ -170,7 +193,7 @@ void HandRecords::ShowHand(int handNumber)
 
 void HandRecords::ToggleScore()
 {
-    auto& score = m_c.score.form;
+    auto& score = m_score.form;
     if (score.Visible()) {
         score.Hide();
         return;
@@ -182,7 +205,7 @@ void HandRecords::ToggleScore()
 
 void HandRecords::ToggleHero()
 {
-    auto& hero = m_c.hero.form;
+    auto& hero = m_hero.form;
     if (hero.Visible()) {
         hero.Hide();
         return;
@@ -193,10 +216,10 @@ void HandRecords::ToggleHero()
 
 void HandRecords::OpenRules()
 {
-    const std::string path = m_c.platform.ProgramFolder() + "/" + std::string(kRulesPage);
+    const std::string path = m_platform.ProgramFolder() + "/" + std::string(kRulesPage);
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
-        m_c.platform.OpenFileInBrowser(path);
+        m_platform.OpenFileInBrowser(path);
 }
 
 } // namespace qfpy::hand

@@ -36,13 +36,17 @@ class HandRecords {
 public:
     // Wires the records panel (its rows, its close button) and the score board's close button,
     // and the bar's score, records and rules buttons.
-    explicit HandRecords(HandContext& context);
+    // The record file lies in `platform`'s program folder; the rules page opens in its browser.
+    HandRecords(HandTable& view, platform::Platform& platform, forms::ScoreForm& score, forms::HeroForm& hero);
     HandRecords(const HandRecords&) = delete;
     HandRecords& operator=(const HandRecords&) = delete;
 
     // Saves the eight lists of the score board as the record of hand `handNumber`. Keys that
     // are there already are replaced; nothing is removed.
     void WriteHandRecord(int handNumber);
+    // The table was left: the records panel, the score board's lists, the running totals and
+    // the hand numbers start again, and the record file goes.
+    void TableLeft();
     // Loads the record of hand `handNumber` into the score board. Hand 0 loads nothing; so does
     // a missing section. The load stops at the first list without a count key (that list and the
     // later ones keep what they show); a missing line reads as " ".
@@ -71,7 +75,10 @@ private:
     void SelectRow(int row, int topRow);
     void ShowHand(int handNumber);
 
-    HandContext& m_c;
+    HandTable& m_c;
+    platform::Platform& m_platform;
+    forms::ScoreForm& m_score;
+    forms::HeroForm& m_hero;
 };
 
 } // namespace qfpy::hand

@@ -36,13 +36,15 @@ constexpr int kLastCardPauseMs = 1000;
 constexpr double kChatHistoryLeft = 0.30;
 constexpr double kChatHistoryTop = 0.66;
 
-// The first six card slots of every position are cleared with the hand.
-constexpr int kSlotsCleared = 6;
-
 } // namespace
 
-LocalPlay::LocalPlay(HandContext& context, Plays& plays, table::IllegalPlayNotice& notice, TurnNeighbours& neighbours)
-    : m_c(context)
+LocalPlay::LocalPlay(HandTable& view, platform::Platform& platform, HandLink& link, HandSounds& sounds,
+    table::ucAniGIF& bombAnimation, Plays& plays, table::IllegalPlayNotice& notice, TurnNeighbours& neighbours)
+    : m_c(view)
+    , m_platform(platform)
+    , m_link(link)
+    , m_sounds(sounds)
+    , m_bombAnimation(bombAnimation)
     , m_plays(plays)
     , m_notice(notice)
     , m_neighbours(neighbours)
@@ -81,14 +83,7 @@ void LocalPlay::CardMouseDown(int index, ui::MouseButton button)
         || !table::IsCardInHand(state.PlayerRecords[kLocal], m_c.places.positions[kLocal], index))
         return;
     state.MissedTurns = 0;
-    ui::ImageControl& card = *m_c.main.cardImage[kLocal][static_cast<std::size_t>(index)];
-    if (card.Top() >= m_c.places.RestingTop) {
-        m_c.controls.RaiseCard(card);
-        m_c.sounds.PlayEffect(kCardRaisedSound);
-    } else {
-        m_c.controls.LowerCard(card);
-        m_c.sounds.PlayEffect(kCardLoweredSound);
-    }
+    m_sounds.PlayEffect(m_c.controls.ToggleCard(index) ? sound::Effect::CardRaised : sound::Effect::CardLowered);
 }
 
 void LocalPlay::RightClickPlay()
@@ -164,7 +159,7 @@ void LocalPlay::Hint()
 {
     auto& state = m_c.state;
     auto& hints = state.Hints;
-    m_c.sounds.PlayEffect(kHintSound);
+    m_sounds.PlayEffect(sound::Effect::Hint);
     LowerAll();
     const auto hand = std::as_const(state.PlayerRecords[kLocal]).Hand();
     if (state.LastPlay.LastPlayType == PlayType::Invalid) {
@@ -202,7 +197,7 @@ void LocalPlay::Hint()
 void LocalPlay::Pass()
 {
     auto& state = m_c.state;
-    m_c.sounds.PlayEffect(kPassSound);
+    m_sounds.PlayEffect(sound::Effect::Pass);
     if (state.PlayAllowed)
         SendPass();
     state.clock.SetOn(CountdownKind::Play, false);
@@ -214,7 +209,7 @@ void LocalPlay::Pass()
 
 void LocalPlay::SendPass()
 {
-    m_c.link.SendPacket(wire::PlayOrPassBuilder().Seat(m_c.state.LocalSeat()).Pass().Build());
+    m_link.SendPacket(wire::PlayOrPassBuilder().Seat(m_c.state.LocalSeat()).Pass().Build());
 }
 
 void LocalPlay::CloseTurnButtons()
@@ -231,8 +226,7 @@ void LocalPlay::LowerAll()
 {
     const int n = static_cast<int>(m_c.state.PlayerRecords[kLocal].Hand().size());
     for (int i = 0; i < n; ++i)
-        if (ui::ImageControl* card = m_c.controls.SlotControl(kLocal, i))
-            m_c.controls.LowerCard(*card);
+        m_c.controls.LowerSlot(i);
 }
 
 void LocalPlay::RaiseOption(int option)
@@ -242,8 +236,7 @@ void LocalPlay::RaiseOption(int option)
         const auto found = std::find(hand.begin(), hand.end(), code);
         if (found == hand.end())
             continue;
-        if (ui::ImageControl* card = m_c.controls.SlotControl(kLocal, static_cast<int>(found - hand.begin())))
-            m_c.controls.RaiseCard(*card);
+        m_c.controls.RaiseSlot(static_cast<int>(found - hand.begin()));
     }
 }
 
@@ -297,7 +290,7 @@ void LocalPlay::SubmitPlay()
     if (!state.PlayAllowed)
         return;
     state.PlayAllowed = false;
-    m_c.link.SendPacket(packet);
+    m_link.SendPacket(packet);
 
     state.LastPlay.Record(type, played);
 
@@ -308,26 +301,23 @@ void LocalPlay::SubmitPlay()
         const int index = controls[i];
         if (index < 0 || index >= forms::kCardSlots)
             continue;
-        ui::ImageControl& card = *main.cardImage[kLocal][static_cast<std::size_t>(index)];
-        card.SetVisible(false);
-        card.Move(Pixels(start + kFanStep * static_cast<double>(i) * kPlayedCardWidth * sx), place.anchorY,
-            m_c.Scaled(kPlayedCardWidth), Pixels(kPlayedCardHeight * sx));
-        card.SetStretch(true);
-        m_c.controls.LoadCardFace(kLocal, index, rules::CardFaceIndex(played[i]));
-        card.BringToFront();
-        card.SetVisible(true);
+        m_c.controls.ShowCard(kLocal, index, false);
+        m_c.controls.PutCard(kLocal, index, Pixels(start + kFanStep * static_cast<double>(i) * kPlayedCardWidth * sx),
+            place.anchorY, m_c.Scaled(kPlayedCardWidth), Pixels(kPlayedCardHeight * sx),
+            rules::CardFaceIndex(played[i]));
+        m_c.controls.ShowCard(kLocal, index, true);
         state.PlayedCards.index[kLocal][i] = static_cast<std::int16_t>(index);
     }
     state.PlayedCards.count[kLocal] = static_cast<std::int16_t>(played.size());
 
     if (type == PlayType::JokerBomb || (type >= PlayType::Bomb5 && type <= PlayType::Bomb8)) {
-        m_c.PlayBombAnimation(type == PlayType::JokerBomb, kAnimationLoops);
+        PlayBombAnimation(m_c, m_bombAnimation, type == PlayType::JokerBomb, kAnimationLoops);
     }
 
     m_c.controls.RemovePlayedCards();
     m_c.controls.LayOutLocalHand();
     if (state.PlayerRecords[kLocal].count == 0)
-        m_c.platform.SleepMs(kLastCardPauseMs);
+        m_platform.SleepMs(kLastCardPauseMs);
     m_notice.Hide();
 }
 
@@ -339,8 +329,7 @@ void LocalPlay::SubmitLowestCard()
         return;
     LowerAll();
     // The hand is in hand order: its last card is the lowest.
-    if (ui::ImageControl* card = m_c.controls.SlotControl(kLocal, n - 1))
-        m_c.controls.RaiseCard(*card);
+    m_c.controls.RaiseSlot(n - 1);
     SubmitPlay();
 }
 
@@ -405,13 +394,6 @@ void LocalPlay::BarClick(int index)
     default:
         break;
     }
-}
-
-void ResetHandData(state::TableState& state, table::TablePlaces& places)
-{
-    state.ResetHandData();
-    for (auto& place : places.positions)
-        std::fill_n(place.CardSlot.begin(), kSlotsCleared, table::kClearedSlot);
 }
 
 } // namespace qfpy::hand

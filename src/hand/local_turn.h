@@ -31,11 +31,6 @@ public:
     virtual void ShowChatHistory(int left, int top) = 0;
 };
 
-inline constexpr std::string_view kCardRaisedSound = "\\..\\common\\pk\\sys020.wav";
-inline constexpr std::string_view kCardLoweredSound = "\\..\\common\\pk\\sys030.wav";
-inline constexpr std::string_view kHintSound = "\\..\\common\\pk\\sys110.wav";
-inline constexpr std::string_view kPassSound = "\\..\\common\\pk\\sys080.wav";
-
 // The play buttons (Operation) by index.
 enum ActionButton : int {
     kPlayAction = 0,
@@ -49,7 +44,9 @@ enum ActionButton : int {
 class LocalPlay {
 public:
     // Wires the own cards, the table surfaces, the play buttons, the keys and the bar buttons.
-    LocalPlay(HandContext& context, Plays& plays, table::IllegalPlayNotice& notice, TurnNeighbours& neighbours);
+    // The last card's pause blocks on `platform`.
+    LocalPlay(HandTable& view, platform::Platform& platform, HandLink& link, HandSounds& sounds,
+        table::ucAniGIF& bombAnimation, Plays& plays, table::IllegalPlayNotice& notice, TurnNeighbours& neighbours);
     LocalPlay(const LocalPlay&) = delete;
     LocalPlay& operator=(const LocalPlay&) = delete;
 
@@ -83,7 +80,11 @@ private:
     void Hint();
     void Pass();
 
-    HandContext& m_c;
+    HandTable& m_c;
+    platform::Platform& m_platform;
+    HandLink& m_link;
+    HandSounds& m_sounds;
+    table::ucAniGIF& m_bombAnimation;
     Plays& m_plays;
     table::IllegalPlayNotice& m_notice;
     TurnNeighbours& m_neighbours;
@@ -91,9 +92,5 @@ private:
     // The key pressed before the current one, for the Alt and C pair.
     ui::Key m_previousKey = ui::Key::None;
 };
-
-// The hand's data back to empty: every position's cards (the first six card slots cleared),
-// the profile counter, the finishing order; no hand in progress.
-void ResetHandData(state::TableState& state, table::TablePlaces& places);
 
 } // namespace qfpy::hand

@@ -47,10 +47,6 @@ constexpr int kJokerBubbles = 26;
 
 constexpr int kAnimationLoops = 1;
 
-// A bomb of 5, 6, 7 or 8 cards (and the four jokers) scores 1, 2, 4, 8 (8) times the bid from
-// each other player; its player gains three times that.
-constexpr std::array<int, 5> kBombFactor{1, 2, 4, 8, 8};
-constexpr int kBombGainFactor = 3;
 constexpr int kRowAce = 1;
 constexpr int kRowTwo = 2;
 
@@ -64,17 +60,6 @@ constexpr double kLeadPlayLeft = 544;
 constexpr double kLeadHintLeft = 448;
 constexpr double kFollowPlayLeft = 556;
 constexpr double kButtonStep = 1.3;
-
-// Clock spots (design units); positions 1 and 3 at the window edges by the clock's width.
-constexpr double kClockLocalLeft = 875;
-constexpr double kClockLocalTop = 550;
-constexpr double kClockSideTop = 210;
-constexpr double kClockTopLeft = 600;
-constexpr double kClockTopLeftShown = 800;
-constexpr double kClockTopTop = 100;
-constexpr double kClockLeftEdgeFraction = 0.2;
-constexpr double kClockRightEdgeFraction = 1.2;
-constexpr double kTableWidth = 1024;
 
 // The played row's anchor by position and play size (up to 5, 6..9, 10 or more cards).
 constexpr std::array<std::array<double, 3>, state::kPositions> kPlayAnchors{
@@ -113,6 +98,19 @@ bool FreesNextPlay(std::uint8_t kind)
     return kind == kLead || kind == kFreePlay || kind == kTableCleared;
 }
 
+// The effect of a play type: plain plays, bombs of four to seven cards, the eight-card bomb
+// and the four jokers; none for a code that is no play.
+std::optional<sound::Effect> EffectOfPlay(int type)
+{
+    if (type >= static_cast<int>(PlayType::Single) && type <= static_cast<int>(PlayType::TripleRunWithPairRun))
+        return sound::Effect::Play;
+    if (type >= static_cast<int>(PlayType::Bomb4) && type <= static_cast<int>(PlayType::Bomb7))
+        return sound::Effect::Bomb;
+    if (type == static_cast<int>(PlayType::Bomb8) || type == static_cast<int>(PlayType::JokerBomb))
+        return sound::Effect::BigBomb;
+    return std::nullopt;
+}
+
 bool IsControl(int index)
 {
     return index >= 0 && index < kCardControls;
@@ -129,9 +127,13 @@ int BombRow(int rank)
 
 } // namespace
 
-Plays::Plays(HandContext& context)
-    : m_c(context)
-    , m_timerformer(context.platform.CreateTimer())
+Plays::Plays(
+    HandTable& view, platform::Platform& platform, table::ucAniGIF& bombAnimation, HandSounds& sounds, LocalTurn& turn)
+    : m_c(view)
+    , m_bombAnimation(bombAnimation)
+    , m_sounds(sounds)
+    , m_turn(turn)
+    , m_timerformer(platform.CreateTimer())
 {
     m_timerformer->SetInterval(kPreviousTrickMs);
     m_timerformer->SetTickHandler([this] { Timerformer_Timer(); });
@@ -145,10 +147,7 @@ void Plays::SetTrickVisible(const state::TrickCards& trick, int position, bool v
         const int index = trick.index[p][static_cast<std::size_t>(i)];
         if (!IsControl(index))
             continue;
-        ui::ImageControl& card = *m_c.main.cardImage[p][static_cast<std::size_t>(index)];
-        card.SetVisible(visible);
-        if (visible)
-            card.BringToFront();
+        m_c.controls.ShowCard(position, index, visible);
     }
 }
 
@@ -227,30 +226,16 @@ void Plays::OnPlay(const wire::PlayView& play)
                         buttons[static_cast<std::size_t>(b)]->SetVisible(true);
             }
             state.Hints.Reset();
-            m_c.turn.TurnOpened();
+            m_turn.TurnOpened();
         }
     }
 
     state.AwaitingMyAction = false;
-    const double clockWidth = main.Time_Img.Width();
-    switch (q) {
-    case kLocal:
-        PlaceClock(m_c, m_c.Scaled(kClockLocalLeft), m_c.Scaled(kClockLocalTop));
+    CountdownPlace(m_c, q, ClockSpot::Play);
+    if (q == kLocal) {
         state.AwaitingMyAction = true;
         state.MyPlayTurn = true;
         state.PlayAllowed = mayAnswer;
-        break;
-    case kLeftPlayer:
-        PlaceClock(m_c, Pixels(kClockLeftEdgeFraction * clockWidth), m_c.Scaled(kClockSideTop));
-        break;
-    case kTopPlayer:
-        PlaceClock(m_c, m_c.Scaled(state.ShownHandPosition == kTopPlayer ? kClockTopLeftShown : kClockTopLeft),
-            m_c.Scaled(kClockTopTop));
-        break;
-    default:
-        PlaceClock(
-            m_c, Pixels(kTableWidth * state.UiScale - kClockRightEdgeFraction * clockWidth), m_c.Scaled(kClockSideTop));
-        break;
     }
 
     if (n > 0)
@@ -304,18 +289,14 @@ void Plays::ShowPlay(const wire::PlayView& play)
     }
 
     if (type >= bomb5 && type <= static_cast<int>(PlayType::JokerBomb)) {
-        m_c.PlayBombAnimation(typeIs(PlayType::JokerBomb), kAnimationLoops);
+        PlayBombAnimation(m_c, m_bombAnimation, typeIs(PlayType::JokerBomb), kAnimationLoops);
     }
 
     if (FreesNextPlay(play.TurnKind()))
         state.LastPlay.LastPlayType = PlayType::Invalid;
 
-    if (type >= static_cast<int>(PlayType::Single) && type <= static_cast<int>(PlayType::TripleRunWithPairRun))
-        m_c.sounds.PlayEffect(kPlaySound);
-    else if (type >= static_cast<int>(PlayType::Bomb4) && type <= static_cast<int>(PlayType::Bomb7))
-        m_c.sounds.PlayEffect(kSmallBombSound);
-    else if (type == bomb8 || typeIs(PlayType::JokerBomb))
-        m_c.sounds.PlayEffect(kBigBombSound);
+    if (const std::optional<sound::Effect> effect = EffectOfPlay(type))
+        m_sounds.PlayEffect(*effect);
 
     if (type >= bomb5 && type <= static_cast<int>(PlayType::JokerBomb)) {
         ScoreBomb(p, type);
@@ -352,14 +333,14 @@ void Plays::ShowPlay(const wire::PlayView& play)
 void Plays::ScoreBomb(int position, int type)
 {
     auto& score = m_c.state.RunningScore;
-    const int k = kBombFactor[static_cast<std::size_t>(type - static_cast<int>(PlayType::Bomb5))];
+    const int k = rules::BombWeight(static_cast<PlayType>(type));
     const std::int64_t bid = m_c.state.StandingBid;
     // A server that never ends the hand cannot run the scores past their 32 bits.
     constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
     for (int q = 0; q < state::kPositions; ++q) {
         auto& s = score[static_cast<std::size_t>(q)];
-        const std::int64_t change = q == position ? kBombGainFactor * k * bid : -k * bid;
+        const std::int64_t change = q == position ? rules::kBombGainFactor * k * bid : -k * bid;
         s = static_cast<std::int32_t>(std::clamp(s + change, kLowest, kHighest));
     }
 }
@@ -367,17 +348,16 @@ void Plays::ScoreBomb(int position, int type)
 void Plays::PlaceCards(const wire::PlayView& play, int position)
 {
     auto& state = m_c.state;
-    auto& main = m_c.main;
     const auto p = static_cast<std::size_t>(position);
     const int n = std::min<int>(play.CardCount(), rules::kMaxPlayCards);
     auto& record = state.PlayerRecords[p];
     auto& layout = m_c.places.positions[p];
-    auto& cards = main.cardImage[p];
+    auto& controls = m_c.controls;
     const double sx = state.UiScale;
 
     const int size = n <= kSmallPlay ? 0 : (n <= kMediumPlay ? 1 : 2);
     layout.anchorX = static_cast<std::int16_t>(m_c.Scaled(kPlayAnchors[p][static_cast<std::size_t>(size)]));
-    const double w = state.HandShown ? kPlayedCardWidth : cards[0]->Width();
+    const double w = state.HandShown ? kPlayedCardWidth : controls.CardWidth(position, 0);
     const double half = table::FanHalfWidth(n) * sx;
     const double start = position == kTopPlayer ? kTopRowCentre * sx - half : layout.anchorX + half;
 
@@ -391,15 +371,10 @@ void Plays::PlaceCards(const wire::PlayView& play, int position)
             = static_cast<rules::CardCode>((rules::Rank(card) << rules::kRankShift) | rules::SuitBit(card));
         const int index = state.HandShown ? state.LastCardIndex[p] - k : layout.CardSlot[static_cast<std::size_t>(k)];
         if (IsControl(index)) {
-            ui::ImageControl& control = *cards[static_cast<std::size_t>(index)];
-            control.Move(Pixels(start + kFanStep * w * sx * j), layout.anchorY, m_c.Scaled(kPlayedCardWidth),
-                m_c.Scaled(kPlayedCardHeight));
-            m_c.controls.LoadCardFace(position, index, rules::CardFaceIndex(card));
-            if (!state.HandShown) {
-                control.SetVisible(true);
-                control.BringToFront();
-                control.SetStretch(true);
-            }
+            controls.PutCard(position, index, Pixels(start + kFanStep * w * sx * j), layout.anchorY,
+                m_c.Scaled(kPlayedCardWidth), m_c.Scaled(kPlayedCardHeight), rules::CardFaceIndex(card));
+            if (!state.HandShown)
+                controls.ShowCard(position, index, true);
         }
         state.PlayedCards.index[p][static_cast<std::size_t>(j)] = static_cast<std::int16_t>(index);
         if (state.HandShown) {
@@ -419,10 +394,8 @@ void Plays::PlaceCards(const wire::PlayView& play, int position)
         for (int i = record.count; i < record.count + n; ++i) {
             if (!IsControl(i))
                 continue;
-            ui::ImageControl& control = *cards[static_cast<std::size_t>(i)];
-            control.SetVisible(true);
-            control.BringToFront();
-            control.SetStretch(true);
+            controls.ShowCard(position, i, true);
+            controls.StretchCard(position, i);
         }
     }
 }

@@ -14,7 +14,10 @@ namespace qfpy::hand {
 
 class Plays {
 public:
-    explicit Plays(HandContext& context);
+    // The previous-trick view's timer comes from `platform`; the local turn hears when the
+    // server gives it the play.
+    Plays(HandTable& view, platform::Platform& platform, table::ucAniGIF& bombAnimation, HandSounds& sounds,
+        LocalTurn& turn);
 
     void OnPlay(const wire::PlayView& play);
     // The cards of a play (byte 17 > 0).
@@ -34,7 +37,10 @@ private:
     void PlaceCards(const wire::PlayView& play, int position);
     void UpdateFan(int position);
 
-    HandContext& m_c;
+    HandTable& m_c;
+    table::ucAniGIF& m_bombAnimation;
+    HandSounds& m_sounds;
+    LocalTurn& m_turn;
     std::unique_ptr<platform::Timer> m_timerformer;
 };
 

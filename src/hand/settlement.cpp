@@ -1,7 +1,6 @@
 #include "hand/settlement.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -21,13 +20,9 @@ constexpr int kSheets = state::kPositions;
 // Bar picture of the continue button once it has been used.
 constexpr std::size_t kContinueUsedPicture = 6;
 
-// Bomb lines: sizes of five to eight cards, then the four jokers. A bomb scores `kBombLoss`
-// units from each other player and gains `kBombGain` units (three times the loss).
-constexpr int kJokerBomb = state::kBombSizes;
+// Bomb lines: sizes of five to eight cards (the tally's blocks), then the four jokers.
 constexpr std::array<std::string_view, state::kBombSizes> kBombLabels = {"五炸", "六炸", "七炸", "八炸"};
 constexpr std::string_view kJokerBombLabel = "天王炸弹";
-constexpr std::array<std::int64_t, state::kBombSizes + 1> kBombLoss = {1, 2, 4, 8, 8};
-constexpr std::int64_t kBombGainFactor = 3;
 // Rows 0..15 of the tally are listed; 1 is the ace, 11..13 the jack, queen and king.
 constexpr int kListedRows = 16;
 constexpr int kRowAce = 1;
@@ -44,16 +39,7 @@ constexpr std::array<std::string_view, 10> kNumerals = {"", "一", "二", "三",
 constexpr std::string_view kTen = "十";
 constexpr int kDecimal = 10;
 
-// A whole number as decimal text without grouping; anything else as its shortest text.
-std::string NumberText(double value)
-{
-    char text[64];
-    if (std::isfinite(value) && value == std::floor(value))
-        std::snprintf(text, sizeof text, "%.0f", value);
-    else
-        std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
+using forms::NumberText;
 
 std::string PadLeft(const std::string& text, std::size_t width)
 {
@@ -98,8 +84,13 @@ std::string LevelName(int level)
     return name + "级";
 }
 
-Settlement::Settlement(HandContext& context, HandRecords& records)
-    : m_c(context)
+Settlement::Settlement(HandTable& view, HandLink& link, HandSounds& sounds, forms::ScoreForm& score,
+    forms::HeroForm& hero, HandRecords& records)
+    : m_c(view)
+    , m_link(link)
+    , m_sounds(sounds)
+    , m_score(score)
+    , m_hero(hero)
     , m_records(records)
 {
 }
@@ -110,7 +101,7 @@ void Settlement::OnSettlement(const wire::SettlementView& sheet)
     HideClock(m_c);
     state.clock.SetOn(CountdownKind::Play, false);
     state.SettlementShown = true;
-    for (ui::ListBox* list : m_c.score.State)
+    for (ui::ListBox* list : m_score.State)
         list->Clear();
 
     m_buffer[static_cast<std::size_t>(m_count)] = sheet.Raw();
@@ -137,10 +128,8 @@ void Settlement::Step(const std::function<void()>& step)
 
 int Settlement::SheetPosition(const wire::SettlementView& sheet) const
 {
-    const auto seat = static_cast<std::uint8_t>(sheet.Seat() & wire::kSeatBitsMask);
-    if (!std::has_single_bit(seat))
-        throw std::invalid_argument("a settlement packet names no single seat");
-    return m_c.PositionOf(seat);
+    // The dispatcher let only packets that name one seat through.
+    return m_c.PositionOf(sheet.Seat());
 }
 
 void Settlement::ShowSheets()
@@ -172,11 +161,11 @@ void Settlement::ShowSheets()
     }
 
     state.HandNumber = state.HandNumber == std::numeric_limits<int>::max() ? state.HandNumber : state.HandNumber + 1;
-    m_c.hero.Num.AddItem(PadLeft(std::to_string(state.HandNumber), kHandNumberWidth));
+    m_hero.Num.AddItem(PadLeft(std::to_string(state.HandNumber), kHandNumberWidth));
 
-    forms::CentreOver(m_c.score.form, main.form);
+    forms::CentreOver(m_score.form, main.form);
     if (!state.QuickTimeout)
-        m_c.score.form.Show();
+        m_score.form.Show();
 
     main.Sysmsg[0]->Clear();
     main.Sysmsg[0]->AddItem("请点击【继续】按钮继续游戏！");
@@ -212,11 +201,11 @@ void Settlement::WriteBombLines(const wire::SettlementView& sheet, std::int64_t 
 {
     const int p = SheetPosition(sheet);
     const auto& tally = m_c.state.Bombs;
-    auto write = [&](const std::string& label, int size) {
-        const std::int64_t loss = kBombLoss[static_cast<std::size_t>(size)] * unit;
+    auto write = [&](const std::string& label, rules::PlayType type) {
+        const std::int64_t loss = rules::BombWeight(type) * unit;
         for (int q = 0; q < kSheets; ++q) {
             if (q == p)
-                AddLine(q, label + "  ：+" + std::to_string(kBombGainFactor * loss));
+                AddLine(q, label + "  ：+" + std::to_string(rules::kBombGainFactor * loss));
             else
                 AddLine(q, label + "  ：- " + std::to_string(loss));
         }
@@ -225,9 +214,10 @@ void Settlement::WriteBombLines(const wire::SettlementView& sheet, std::int64_t 
         for (int row = 0; row < kListedRows; ++row)
             if (tally.bombs[static_cast<std::size_t>(size)][static_cast<std::size_t>(row)][static_cast<std::size_t>(p)]
                 >= 1)
-                write(std::string(kBombLabels[static_cast<std::size_t>(size)]) + RowLabel(row), size);
+                write(std::string(kBombLabels[static_cast<std::size_t>(size)]) + RowLabel(row),
+                    static_cast<rules::PlayType>(static_cast<int>(rules::PlayType::Bomb5) + size));
     if (tally.jokerBomb[static_cast<std::size_t>(p)] >= 1)
-        write(std::string(kJokerBombLabel), kJokerBomb);
+        write(std::string(kJokerBombLabel), rules::PlayType::JokerBomb);
 }
 
 void Settlement::WriteHandLines(const wire::SettlementView& sheet, std::int64_t roomValue, std::int64_t unit)
@@ -275,7 +265,7 @@ void Settlement::WriteTotals(const wire::SettlementView& sheet)
 
     const double total = sheet.FinalTotal();
     const std::string text = NumberText(total);
-    ui::ListBox& grade = *m_c.hero.Grade[at];
+    ui::ListBox& grade = *m_hero.Grade[at];
     if (won) {
         AddLine(p, "");
         AddLine(p, "扣税3%");
@@ -294,7 +284,7 @@ void Settlement::WriteTotals(const wire::SettlementView& sheet)
         grade.AddItem(total != 0 ? "-" + text : text);
         state.CumulativeScore[at] -= total;
     }
-    m_c.hero.sunScore[at]->SetCaption(NumberText(state.CumulativeScore[at]));
+    m_hero.sunScore[at]->SetCaption(NumberText(state.CumulativeScore[at]));
 }
 
 void Settlement::UpdateLabels(const wire::SettlementView& sheet)
@@ -338,10 +328,10 @@ void Settlement::PlayEndOfHandEffect()
     for (const wire::Packet& packet : m_buffer) {
         const wire::SettlementView sheet(packet);
         const auto seat = static_cast<std::uint8_t>(sheet.Seat() & wire::kSeatBitsMask);
-        if (seat == m_c.state.LocalSeat() && std::has_single_bit(seat))
+        if (seat == m_c.state.LocalSeat() && rules::IsSeatBit(seat))
             won = sheet.Result() == static_cast<std::uint8_t>(wire::HandResult::Won);
     }
-    m_c.sounds.PlayEffect(won ? kHandWonSound : kHandLostSound);
+    m_sounds.PlayEffect(won ? sound::Effect::HandWon : sound::Effect::HandLost);
 }
 
 void Settlement::ContinueClick()
@@ -350,29 +340,46 @@ void Settlement::ContinueClick()
     auto& main = m_c.main;
     if (main.AnNiuPressed[forms::kBarStart])
         return;
-    ui::ImageControl& button = *main.AnNiu[forms::kBarStart];
-    m_c.LoadGif(button, m_c.tables.BarButtonRes[kContinueUsedPicture]);
+    UseContinueButton();
     main.OK[kLocal]->SetVisible(true);
     main.OK[kLocal]->BringToFront();
     state.clock.SetOn(CountdownKind::Ready, false);
     HideClock(m_c);
-    main.AnNiuPressed[forms::kBarStart] = true;
-    if (!state.TableCleared) {
-        m_c.link.ResetTable();
-        state.ResetHandData();
-        state.TableCleared = true;
-    }
+    ClearForNextHand();
     if (!state.HandInProgress) {
         wire::Packet answer(wire::Command::ContinueOrLeave);
         answer.SetByte(wire::offset::kSeat, state.LocalSeat());
         answer.SetByte(wire::offset::kChoice, static_cast<std::uint8_t>(wire::ContinueChoice::Continue));
-        m_c.link.SendPacket(answer);
+        m_link.SendPacket(answer);
     }
+}
+
+void Settlement::ReadyTimeOut()
+{
+    HideClock(m_c);
+    if (!m_c.state.TableCleared)
+        UseContinueButton();
+    ClearForNextHand();
+}
+
+void Settlement::UseContinueButton()
+{
+    m_c.LoadGif(*m_c.main.AnNiu[forms::kBarStart], m_c.tables.BarButtonRes[kContinueUsedPicture]);
+    m_c.main.AnNiuPressed[forms::kBarStart] = true;
+}
+
+void Settlement::ClearForNextHand()
+{
+    if (m_c.state.TableCleared)
+        return;
+    m_link.ResetTable();
+    m_link.ResetHandData();
+    m_c.state.TableCleared = true;
 }
 
 void Settlement::AddLine(int list, std::string line)
 {
-    m_c.score.State.at(static_cast<std::size_t>(list))->AddItem(std::move(line));
+    m_score.State.at(static_cast<std::size_t>(list))->AddItem(std::move(line));
 }
 
 } // namespace qfpy::hand

@@ -4,7 +4,7 @@
 // three only clear the sheets; with the fourth every remaining hand is shown face up, the result
 // sheets of the score window are written, the coin and level labels and the running table of
 // the records window are updated, the end-of-hand effect plays and the 15-second ready
-// countdown starts. The continue button (bar button 2) and the countdown's expiry (the pump's)
+// countdown starts. The continue button (bar button 2) and the countdown's expiry (CountdownExpiry)
 // each send command 16 with byte 15 = 1; whichever comes first stops the other.
 
 #include <array>
@@ -26,13 +26,20 @@ std::string LevelName(int level);
 
 class Settlement {
 public:
-    // The settled hand's sheets are saved through `records`.
-    Settlement(HandContext& context, HandRecords& records);
+    // The sheets are written into `score` and the running table into `hero`; the settled
+    // hand's sheets are saved through `records`.
+    Settlement(HandTable& view, HandLink& link, HandSounds& sounds, forms::ScoreForm& score, forms::HeroForm& hero,
+        HandRecords& records);
 
     void OnSettlement(const wire::SettlementView& sheet);
 
+    // The two ways to the next hand; both clear the table once (when the settlement left it
+    // uncleared) through ClearForNextHand.
     // Bar button 2: continue to the next hand. Ignored while the button's pressed flag is set.
     void ContinueClick();
+    // The ready countdown ran out: the clock goes, and the continue button is used as by a
+    // click. The time-out's command 16 is the expiry's.
+    void ReadyTimeOut();
 
     // The table was left: a settlement half received belongs to a hand that is gone.
     void TableLeft();
@@ -54,9 +61,16 @@ private:
     void UpdateLabels(const wire::SettlementView& sheet);
     void StartReadyCountdown();
     void PlayEndOfHandEffect();
+    void UseContinueButton();
+    // `ResetTable` and `ResetHandData`, once after a settlement.
+    void ClearForNextHand();
     void AddLine(int list, std::string line);
 
-    HandContext& m_c;
+    HandTable& m_c;
+    HandLink& m_link;
+    HandSounds& m_sounds;
+    forms::ScoreForm& m_score;
+    forms::HeroForm& m_hero;
     HandRecords& m_records;
     std::array<wire::Packet, state::kPositions> m_buffer{};
     int m_count = 0;

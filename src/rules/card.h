@@ -109,6 +109,12 @@ constexpr std::uint8_t SeatIndex(std::uint16_t v)
 
 inline constexpr int kSeats = 4;
 
+// Exactly one of the four seat bits 1, 2, 4, 8.
+constexpr bool IsSeatBit(std::uint8_t value)
+{
+    return value == 1 || value == 2 || value == 4 || value == 8;
+}
+
 // Table position of `seat` as the local player sees it: 0 is the local player at the bottom,
 // then 1 left, 2 top, 3 right in seat order. Always 0..3, also for bytes that are no seat bit.
 constexpr int RelativePosition(std::uint8_t seat, std::uint8_t mySeat)

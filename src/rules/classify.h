@@ -43,6 +43,28 @@ constexpr bool IsBomb(PlayType type)
 }
 
 // "Single", "Bomb4", ...: for messages, logs and test output.
+// Bomb points: a bomb of weight k gains its player 3k times the bid from the three others, each
+// losing k times the bid. Five cards weigh 1, six 2, seven 4, eight and the four jokers 8; a
+// bomb of four cards and every other play 0. The client's running scores and sheets and the
+// server's settlement read this one table.
+constexpr int BombWeight(PlayType type)
+{
+    switch (type) {
+    case PlayType::Bomb5:
+        return 1;
+    case PlayType::Bomb6:
+        return 2;
+    case PlayType::Bomb7:
+        return 4;
+    case PlayType::Bomb8:
+    case PlayType::JokerBomb:
+        return 8;
+    default:
+        return 0;
+    }
+}
+inline constexpr int kBombGainFactor = 3;
+
 std::string_view PlayTypeName(PlayType type);
 
 // The classified selection: its type and, once a classification succeeded, its cards in key

@@ -28,22 +28,6 @@ struct ProtocolError : Error {
     using Error::Error;
 };
 
-bool IsSeatBit(std::uint8_t seat)
-{
-    return seat == 1 || seat == 2 || seat == 4 || seat == 8;
-}
-
-// A number as the table shows it: whole numbers without a fraction, others as short as they
-// read back.
-std::string NumberText(double value)
-{
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
 // The portrait of an avatar code: a letter and a digit, "m1".."m9" men, "w1".."w9" women; a
 // digit outside 1..9 reads as 1. Nothing for a code that is not two characters.
 std::optional<int> PortraitOf(const std::string& avatar)
@@ -59,11 +43,29 @@ std::optional<int> PortraitOf(const std::string& avatar)
     return n;
 }
 
+// The seat a game command names in `byte`: only its low four bits count, and they must be
+// exactly one seat bit. Any other byte breaks the protocol, whichever command carries it: the
+// dispatcher decides this once for every game command, so the hand's handlers read seats that
+// are there.
+void RequireSeat(std::uint8_t byte, const char* field)
+{
+    if (!rules::IsSeatBit(static_cast<std::uint8_t>(byte & wire::kSeatBitsMask)))
+        throw ProtocolError(std::string("a game command's ") + field + " names no single seat");
+}
+
+// The same, where the byte may also say "nobody" (0): the first bidding step names nobody as
+// the previous bidder.
+void RequireSeatOrNobody(std::uint8_t byte, const char* field)
+{
+    if ((byte & wire::kSeatBitsMask) != 0)
+        RequireSeat(byte, field);
+}
+
 } // namespace
 
 int Session::PositionOf(std::uint8_t seatBit) const
 {
-    if (!IsSeatBit(seatBit))
+    if (!rules::IsSeatBit(seatBit))
         throw ProtocolError("a seat byte without exactly one seat bit");
     return rules::RelativePosition(seatBit, m_state.LocalSeat());
 }
@@ -91,26 +93,48 @@ void Session::Dispatch(const wire::Packet& packet)
     switch (static_cast<wire::Command>(packet.CommandByte())) {
     case wire::Command::Deal: {
         const wire::DealView deal(packet);
-        if (deal.IsBottomCards())
+        // A new deal is the local player's whatever byte 6 names.
+        if (deal.IsBottomCards()) {
+            RequireSeat(deal.Seat(), "landlord");
             game.OnBottomCards(deal);
-        else if (deal.IsShownHand())
+        } else if (deal.IsShownHand()) {
+            RequireSeat(deal.Seat(), "landlord");
             game.OnShownHand(deal);
-        else
+        } else {
             game.OnHandStart(deal);
+        }
         break;
     }
-    case wire::Command::Bidding:
-        game.OnBidding(wire::BiddingView(packet));
+    case wire::Command::Bidding: {
+        const wire::BiddingView bidding(packet);
+        if (bidding.IsOver()) {
+            RequireSeat(bidding.PreviousBidder(), "landlord");
+        } else {
+            RequireSeat(bidding.NextBidder(), "next bidder");
+            RequireSeatOrNobody(bidding.PreviousBidder(), "previous bidder");
+        }
+        game.OnBidding(bidding);
         break;
-    case wire::Command::ShowHand:
-        game.OnShowHandChoice(wire::ShowChoiceRequestView(packet));
+    }
+    case wire::Command::ShowHand: {
+        const wire::ShowChoiceRequestView request(packet);
+        RequireSeat(request.Seat(), "landlord");
+        game.OnShowHandChoice(request);
         break;
-    case wire::Command::Play:
-        game.OnPlay(wire::PlayView(packet));
+    }
+    case wire::Command::Play: {
+        const wire::PlayView play(packet);
+        RequireSeat(play.Seat(), "player");
+        RequireSeat(play.NextSeat(), "next player");
+        game.OnPlay(play);
         break;
-    case wire::Command::Settlement:
-        game.OnSettlement(wire::SettlementView(packet));
+    }
+    case wire::Command::Settlement: {
+        const wire::SettlementView sheet(packet);
+        RequireSeat(sheet.Seat(), "player");
+        game.OnSettlement(sheet);
         break;
+    }
     case wire::Command::ContinueOrLeave:
         OnPlayersGone(wire::PlayersGoneView(packet));
         break;
@@ -143,7 +167,7 @@ void Session::Dispatch(const wire::Packet& packet)
 void Session::OnLoginAnswer(const wire::LoginAnswerView& answer)
 {
     auto& main = m_forms.main;
-    m_seams.drawing.ResetTable();
+    m_seams.resets.ResetTable();
     TimerKeepAlive().SetEnabled(true);
     m_state.AwaitingLogin = false;
     if (!answer.IsAccepted()) {
@@ -174,13 +198,13 @@ void Session::OnSeatAndProfile(const wire::SeatAndProfileView& seat)
 {
     auto& main = m_forms.main;
     const std::string account = seat.Account();
-    ++m_state.ProfileCounter;
+    ++ProfileCounter;
     // The server describes the local player first. Every packet the table sends carries this
     // byte: anything but exactly one seat bit is a broken packet.
     auto& mine = m_state.PlayerRecords[0];
     if (mine.seat == 0) {
         const std::uint8_t mySeat = seat.Seat() & wire::kSeatBitsMask;
-        if (!IsSeatBit(mySeat))
+        if (!rules::IsSeatBit(mySeat))
             throw ProtocolError("the local seat byte holds no single seat bit");
         mine.seat = mySeat;
     }
@@ -229,7 +253,7 @@ void Session::OnSeatAndProfile(const wire::SeatAndProfileView& seat)
         m_seams.drawing.ShowAvatar(position, *portrait);
 
     main.Nid[p]->SetCaption("[" + profile.title + "] " + profile.nickname);
-    main.Cash[p]->SetCaption(NumberText(profile.coins) + "金币");
+    main.Cash[p]->SetCaption(forms::NumberText(profile.coins) + "金币");
     main.Level[p]->SetCaption(profile.level);
     main.Nid[p]->BringToFront();
     main.Cash[p]->BringToFront();
@@ -242,8 +266,8 @@ void Session::OnSeatAndProfile(const wire::SeatAndProfileView& seat)
         main.Sysmsg[0]->Clear();
         AddSystemLine(0, "游戏将在15秒内开始");
     }
-    if (m_state.ProfileCounter == kProfilesBeforeVoices) {
-        m_state.ProfileCounter = kProfilesBeforeVoices + 1;
+    if (ProfileCounter == kProfilesBeforeVoices) {
+        ProfileCounter = kProfilesBeforeVoices + 1;
         m_seams.sounds.AssignVoices();
     }
 }

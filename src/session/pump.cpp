@@ -5,38 +5,7 @@
 
 namespace qfpy::session {
 
-namespace {
-
-constexpr ui::Colour kCountdownRed = 255;
-constexpr ui::Colour kCountdownGreen = 65280;
-constexpr std::size_t kPlayButtons = 3;
-
 using state::CountdownKind;
-
-// The four countdowns in the order the pump runs them, with the answer each sends at expiry
-// (command, byte, value) and whether only a player who still has to act sends it.
-struct CountdownExpiry {
-    CountdownKind kind;
-    wire::Command answer;
-    std::size_t at;
-    std::uint8_t value;
-    bool onlyWhenAwaited;
-};
-
-constexpr CountdownExpiry kCountdowns[] = {
-    // No bid: byte 8 = 0.
-    {CountdownKind::Bid, wire::Command::Bid, wire::offset::kSubCode, 0, true},
-    // Byte 8 = 2 and no choice in byte 15: the server reads it as "do not show".
-    {CountdownKind::ShowChoice, wire::Command::ShowHand, wire::offset::kSubCode, wire::kShowChoiceTimeOutCode, true},
-    // A pass (byte 15 = 1) when the local player follows; a lead plays the lowest card instead.
-    {CountdownKind::Play, wire::Command::PlayOrPass, wire::offset::kChoice,
-        static_cast<std::uint8_t>(wire::PlayAction::Pass), true},
-    // Continue to the next hand (byte 15 = 1), whoever was awaited.
-    {CountdownKind::Ready, wire::Command::ContinueOrLeave, wire::offset::kChoice,
-        static_cast<std::uint8_t>(wire::ContinueChoice::Continue), false},
-};
-
-} // namespace
 
 void Session::OnArrival(std::span<const std::uint8_t> bytes)
 {
@@ -193,20 +162,22 @@ void Session::BlinkTask()
     }
 }
 
-// Steps each running countdown once a second; the digits turn red below 6.
+// Steps each running countdown once a second, in the order of their kinds (bid, show-hand
+// choice, play, ready); the digits turn red below 6. An expiry is its owner's.
 void Session::CountdownTasks()
 {
-    for (const CountdownExpiry& countdown : kCountdowns) {
-        switch (m_state.clock.Step(countdown.kind, m_state.SessionActive)) {
+    for (std::size_t k = 0; k < state::kCountdownKinds; ++k) {
+        const auto kind = static_cast<CountdownKind>(k);
+        switch (m_state.clock.Step(kind, m_state.SessionActive)) {
         case state::CountdownStep::NotDue:
             break;
         case state::CountdownStep::Counted:
             ShowCountdown();
-            if (countdown.kind == CountdownKind::Play && m_state.clock.Countdown < timing::kCountdownWarningSeconds)
+            if (kind == CountdownKind::Play && m_state.clock.Countdown < forms::kCountdownWarningSeconds)
                 m_seams.sounds.PlayCountdownWarning();
             break;
         case state::CountdownStep::Expired:
-            ExpireCountdown(countdown.kind);
+            m_seams.countdowns.CountdownExpired(kind);
             break;
         }
     }
@@ -217,84 +188,7 @@ void Session::ShowCountdown()
     const int seconds = m_state.clock.Countdown;
     auto& number = m_forms.main.Number;
     number.SetCaption(std::to_string(seconds));
-    number.SetForeColour(seconds < timing::kCountdownWarningSeconds ? kCountdownRed : kCountdownGreen);
-}
-
-void Session::SendChoice(wire::Command command, std::size_t at, std::uint8_t value)
-{
-    wire::Packet answer(command);
-    answer.SetByte(wire::offset::kSeat, m_state.LocalSeat());
-    answer.SetByte(at, value);
-    SendPacket(answer);
-}
-
-// The end of a countdown nobody answered in time: what it showed goes, and the time-out answer
-// is sent when the local player still had to act (always for the ready countdown).
-void Session::ExpireCountdown(CountdownKind kind)
-{
-    auto& main = m_forms.main;
-    const CountdownExpiry& countdown = kCountdowns[static_cast<std::size_t>(kind)];
-    auto hideButtons = [](const std::vector<ui::ImageControl*>& buttons) {
-        for (ui::Control* button : buttons) {
-            button->SetVisible(false);
-            button->SetEnabled(false);
-        }
-    };
-    bool answer = !countdown.onlyWhenAwaited || m_state.AwaitingMyAction;
-    switch (kind) {
-    case CountdownKind::Bid:
-        hideButtons(main.btnJiaofen);
-        break;
-    case CountdownKind::ShowChoice:
-        hideButtons(main.tanOperation);
-        break;
-    case CountdownKind::Play:
-        for (std::size_t i = 0; i < kPlayButtons; ++i)
-            main.Operation[i]->SetVisible(false);
-        if (m_state.AwaitingMyAction) {
-            // Too many time-outs in a row hide the table as the hide key does.
-            if (!m_state.HiddenByHideKey && ++m_state.MissedTurns >= m_state.TimeoutLimit && m_state.TimeoutLimit > 0) {
-                m_seams.countdowns.PressHideKey();
-                m_state.HiddenByHideKey = true;
-            }
-            if (m_seams.countdowns.LocalPlayerMustLead()) {
-                m_seams.countdowns.SubmitLowestCard();
-                answer = false;
-            }
-        }
-        break;
-    case CountdownKind::Ready:
-        main.Time_Img.SetVisible(false);
-        main.Number.SetVisible(false);
-        if (!m_state.TableCleared) {
-            m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::ContinueUsed);
-            main.AnNiuPressed[forms::kBarStart] = true;
-            ClearTableForNextHand();
-        }
-        break;
-    }
-    if (answer)
-        SendChoice(countdown.answer, countdown.at, countdown.value);
-    if (kind != CountdownKind::Ready) {
-        main.Time_Img.SetVisible(false);
-        main.Number.SetVisible(false);
-    }
-    switch (kind) {
-    case CountdownKind::Bid:
-        m_state.AwaitingMyAction = false;
-        break;
-    case CountdownKind::ShowChoice:
-        m_state.AwaitingMyAction = false;
-        m_state.PlayAllowed = false;
-        break;
-    case CountdownKind::Play:
-        m_state.PlayAllowed = false;
-        m_state.clock.Countdown = m_state.clock.PlayCountdownLength;
-        break;
-    default:
-        break;
-    }
-    m_state.clock.SetOn(kind, false);
+    number.SetForeColour(forms::CountdownColour(seconds));
 }
 
 void Session::WatchdogTask()
@@ -321,8 +215,8 @@ void Session::WatchdogTask()
 
 void Session::ClearTableForNextHand()
 {
-    m_seams.drawing.ResetTable();
-    m_seams.drawing.ResetHandData();
+    m_seams.resets.ResetTable();
+    m_seams.resets.ResetHandData();
     m_state.TableCleared = true;
 }
 

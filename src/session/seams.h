@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "state/turn_clock.h"
 #include "wire/views.h"
 
 namespace qfpy::session {
@@ -23,16 +24,13 @@ public:
     virtual void OnChat(const wire::ChatView& chat) = 0; // command 19
 };
 
-// The pump's expiry actions of the play countdown that belong to the local turn.
+// A turn countdown ran out: one second after it showed 0, the pump hands it to its owner, who
+// hides what it showed and sends the time-out answer the local turn calls for. The pump only
+// keeps the ticking.
 class CountdownActions {
 public:
     virtual ~CountdownActions() = default;
-    // Too many time-outs in a row: act as the hide key does.
-    virtual void PressHideKey() = 0;
-    // The local player leads the round (a time-out then plays the lowest card).
-    virtual bool LocalPlayerMustLead() = 0;
-    // Lowers every raised card, raises the lowest one and submits it as the play.
-    virtual void SubmitLowestCard() = 0;
+    virtual void CountdownExpired(state::CountdownKind kind) = 0;
 };
 
 // The resets of the subsystems above the session, which the session calls when they happen;
@@ -40,8 +38,14 @@ public:
 class TableResets {
 public:
     virtual ~TableResets() = default;
+    // `ResetTable`: the table back to its between-hands look, with the hand's per-hand values.
+    virtual void ResetTable() = 0;
+    // The hand reset (`ResetHandData`): every position's cards, the play to beat, the hints, the
+    // finishing order and the profile count back to empty; no hand in progress.
+    virtual void ResetHandData() = 0;
     // The table was left (the player, the hall, a lost link or the server ended it): everything
-    // kept for this table goes, down to a settlement half received.
+    // kept for this table goes: a settlement half received, the result sheets, the records
+    // panel and its file, the running totals.
     virtual void TableLeft() = 0;
 };
 
@@ -63,7 +67,7 @@ enum class BarPicture : std::uint8_t {
     ContinueUsed = 6,
 };
 
-// What the session draws on the table, and the table's and the hand's reset routines.
+// What the session draws on the table.
 class TableDrawing {
 public:
     virtual ~TableDrawing() = default;
@@ -72,9 +76,6 @@ public:
     virtual void PaintWindowFrame() = 0;
     virtual void LayoutTablePanels() = 0;
     virtual void LayoutTableCards() = 0;
-    // The table cleared for the next hand, and the hand's data with it.
-    virtual void ResetTable() = 0;
-    virtual void ResetHandData() = 0;
     virtual void HideSpeechBubbles() = 0;
     // `button` is a forms::BarButton.
     virtual void ShowBarButton(int button, BarPicture picture) = 0;

@@ -472,34 +472,13 @@ void Session::ResetSession()
         ClearPosition(p);
         m_state.PlayerRecords[static_cast<std::size_t>(p)].seat = 0;
         m_state.PlayerRecords[static_cast<std::size_t>(p)].seated = false;
-        auto& hero = m_forms.hero;
-        hero.Tou[p]->SetPicture({});
-        hero.ID[p]->SetCaption("");
-        hero.Num.Clear();
-        hero.Grade[p]->Clear();
-        hero.sunScore[p]->SetCaption("");
-        auto& score = m_forms.score;
-        score.Tou[p]->SetPicture({});
-        score.ID[p]->SetCaption("");
-        score.State[p]->Clear();
-        score.State[p + forms::kPositions]->Clear();
-        m_state.CumulativeScore[static_cast<std::size_t>(p)] = 0;
+        m_forms.hero.Tou[p]->SetPicture({});
+        m_forms.hero.ID[p]->SetCaption("");
+        m_forms.score.Tou[p]->SetPicture({});
+        m_forms.score.ID[p]->SetCaption("");
     }
-    m_forms.hero.form.Hide();
-    m_forms.score.form.Hide();
-    // The rows and the record file start again, and so do the hand numbers: row k of the records
-    // panel stays hand k + 1, whose record its double click loads.
-    m_state.HandNumber = 0;
-
-    std::remove((m_platform.ProgramFolder() + "/info.lz").c_str());
+    // The hand's sheets, records and buttons, the chat's bubbles: theirs to clear.
     m_seams.resets.TableLeft();
-
-    for (ui::Control* c : main.btnJiaofen)
-        c->SetVisible(false);
-    for (ui::Control* c : main.tanOperation)
-        c->SetVisible(false);
-    for (ui::Control* c : main.Speak)
-        c->SetVisible(false);
     m_seams.drawing.HideSpeechBubbles();
     for (ui::Control* c : main.OK)
         c->SetVisible(false);
@@ -554,8 +533,8 @@ void Session::ResetAndReturnToHall()
 {
     m_state.TableCleared = false;
     ResetSession();
-    m_seams.drawing.ResetHandData();
-    m_seams.drawing.ResetTable();
+    m_seams.resets.ResetHandData();
+    m_seams.resets.ResetTable();
     if (m_platform.Hall().Exists()) {
         m_forms.main.form.SetWindowState(ui::WindowState::Minimized);
         RestoreHallWindow();

@@ -130,6 +130,8 @@ public:
     LaunchFields fields;
     bool DataMode = false;
     int ReconnectAttempts = 0;
+    // Command 20s since the hand data was last reset; the third assigns the voices.
+    int ProfileCounter = 0;
     std::uint16_t SessionToken = 0;
     PumpState pump;
     ScreenFit screen;
@@ -158,7 +160,6 @@ private:
     void BlinkTask();
     void CountdownTasks();
     void ShowCountdown();
-    void ExpireCountdown(state::CountdownKind kind);
     void WatchdogTask();
     void ClearPump();
 
@@ -173,7 +174,6 @@ private:
     void Dispatch(const wire::Packet& packet);
 
     // Helpers.
-    void SendChoice(wire::Command command, std::size_t at, std::uint8_t value);
     int PositionOf(std::uint8_t seatBit) const;
     void ClearPosition(int position);
     void ClearPlayerPanels(int position);

@@ -40,7 +40,5 @@ inline constexpr int kClosingFreezeMs = 2000;
 // Countdown lengths in seconds.
 inline constexpr int kPlayCountdownSeconds = state::TurnClock::kDefaultPlaySeconds;
 inline constexpr int kHiddenModePlaySeconds = 2;
-// Countdown digits below this are red.
-inline constexpr int kCountdownWarningSeconds = 6;
 
 } // namespace qfpy::session::timing

@@ -30,31 +30,4 @@ void TableState::ForgetPlayer(int position)
     Profiles.at(static_cast<std::size_t>(position)) = PlayerProfile{};
 }
 
-void TableState::ResetHandData()
-{
-    for (auto& record : PlayerRecords)
-        record.count = 0;
-    LastPlay = rules::LastPlayRecord{};
-    Hints.Reset();
-    ProfileCounter = 0;
-    FinishOrder = 0;
-    HandInProgress = false;
-}
-
-void TableState::ClearHandFlow()
-{
-    BidRound = 0;
-    Landlord = -1;
-    BubblePosition = 0;
-    ShownHandPosition = 0;
-    HandShown = false;
-    LastCardIndex.fill(0);
-    PlayedCards = TrickCards{};
-    PreviousTrick = TrickCards{};
-    PlayedSoFar.fill(0);
-    PlayCount = 0;
-    Bombs = BombTally{};
-    RunningScore.fill(0);
-}
-
 } // namespace qfpy::state

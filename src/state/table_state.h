@@ -97,8 +97,6 @@ struct TableState {
 
     // --- players -----------------------------------------------------------------------------
     int SeatedCount = 0;
-    // Command 20s counted since the hand data was last reset.
-    int ProfileCounter = 0;
     std::array<PlayerRecord, kPositions> PlayerRecords{};
     std::array<PlayerProfile, kPositions> Profiles{};
 
@@ -154,12 +152,6 @@ struct TableState {
 
     // Forgets the player at `position` (name, seat, profile); the count is the caller's.
     void ForgetPlayer(int position);
-    // The hand's own data: every position's cards, the last play, the hints and the finishing
-    // order.
-    void ResetHandData();
-    // The hand flow's per-hand values the table's reset clears: the bidding round, bubble and
-    // shown hand, the cards on the table, the play counts, the bomb tally and running scores.
-    void ClearHandFlow();
 };
 
 } // namespace qfpy::state

@@ -102,6 +102,100 @@ ui::ImageControl* HandControls::SlotControl(int p, int slot) const
     return m_main.cardImage[static_cast<std::size_t>(p)][static_cast<std::size_t>(index)];
 }
 
+ui::ImageControl* HandControls::Card(int array, int index) const
+{
+    if (!IsPosition(array) || index < 0 || index >= forms::kCardSlots)
+        return nullptr;
+    return m_main.cardImage[static_cast<std::size_t>(array)][static_cast<std::size_t>(index)];
+}
+
+void HandControls::PutCard(int array, int index, int left, int top, int faceIndex)
+{
+    ui::ImageControl* card = Card(array, index);
+    if (card == nullptr)
+        return;
+    card->SetStretch(true);
+    card->Move(left, top);
+    LoadCardFace(array, index, faceIndex);
+}
+
+void HandControls::PutCard(int array, int index, int left, int top, int width, int height, int faceIndex)
+{
+    ui::ImageControl* card = Card(array, index);
+    if (card == nullptr)
+        return;
+    card->SetStretch(true);
+    card->Move(left, top, width, height);
+    LoadCardFace(array, index, faceIndex);
+}
+
+void HandControls::ShowCard(int array, int index, bool visible)
+{
+    ui::ImageControl* card = Card(array, index);
+    if (card == nullptr)
+        return;
+    card->SetVisible(visible);
+    if (visible)
+        card->BringToFront();
+}
+
+void HandControls::StretchCard(int array, int index)
+{
+    if (ui::ImageControl* card = Card(array, index))
+        card->SetStretch(true);
+}
+
+int HandControls::CardLeft(int array, int index) const
+{
+    const ui::ImageControl* card = Card(array, index);
+    return card ? card->Left() : 0;
+}
+
+int HandControls::CardTop(int array, int index) const
+{
+    const ui::ImageControl* card = Card(array, index);
+    return card ? card->Top() : 0;
+}
+
+int HandControls::CardWidth(int array, int index) const
+{
+    const ui::ImageControl* card = Card(array, index);
+    return card ? card->Width() : 0;
+}
+
+void HandControls::ShowSlot(int p, int slot)
+{
+    if (ui::ImageControl* card = SlotControl(p, slot)) {
+        card->SetVisible(true);
+        card->BringToFront();
+    }
+}
+
+void HandControls::RaiseSlot(int slot)
+{
+    if (ui::ImageControl* card = SlotControl(kOwn, slot))
+        RaiseCard(*card);
+}
+
+void HandControls::LowerSlot(int slot)
+{
+    if (ui::ImageControl* card = SlotControl(kOwn, slot))
+        LowerCard(*card);
+}
+
+bool HandControls::ToggleCard(int index)
+{
+    ui::ImageControl* card = Card(kOwn, index);
+    if (card == nullptr)
+        return false;
+    if (Raised(*card)) {
+        LowerCard(*card);
+        return false;
+    }
+    RaiseCard(*card);
+    return true;
+}
+
 int HandControls::SlotCount(int n) const
 {
     return static_cast<int>(rules::BoundedCount(n, rules::kMaxHandCards));

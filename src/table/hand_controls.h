@@ -71,8 +71,30 @@ public:
     // The control showing slot `slot` of position p, or nullptr for a cleared or broken slot.
     ui::ImageControl* SlotControl(int p, int slot) const;
 
+    // What the hand does with the card controls, by card array (0 the own hand, 1..3 the
+    // others) and control index 0..32; indexes outside the arrays are ignored.
+    // Stretched, moved to (left, top) pixels (and sized, when a size is given), face
+    // `faceIndex` (full size) loaded; shown or not as it was.
+    void PutCard(int array, int index, int left, int top, int faceIndex);
+    void PutCard(int array, int index, int left, int top, int width, int height, int faceIndex);
+    // Shown in front, or hidden.
+    void ShowCard(int array, int index, bool visible);
+    void StretchCard(int array, int index);
+    int CardLeft(int array, int index) const;
+    int CardTop(int array, int index) const;
+    int CardWidth(int array, int index) const;
+    // Slot `slot` of position p's hand shown in front (a cleared slot shows nothing).
+    void ShowSlot(int p, int slot);
+    // The own hand's slot raised above the rest line, or lowered onto it.
+    void RaiseSlot(int slot);
+    void LowerSlot(int slot);
+    // A click on own card control `index`: a resting card rises, a raised one comes down.
+    // Returns whether it is raised now.
+    bool ToggleCard(int index);
+
 private:
     bool Raised(const ui::Control& card) const;
+    ui::ImageControl* Card(int array, int index) const;
     // Slots of position p that exist, n clamped to the record's 33.
     int SlotCount(int n) const;
     void HideSlots(int p, int n);

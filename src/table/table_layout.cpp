@@ -441,10 +441,6 @@ void TableLayout::ResetTable()
 
     PlaceScoreLabels();
 
-    m_state.clock.SetOn(state::CountdownKind::Bid, false);
-    m_state.SettlementShown = false;
-    for (auto& record : m_state.PlayerRecords)
-        record.count = 0;
     m_resetNeighbours.ClearHandFlow();
     m_resetNeighbours.ClearReconnect();
 

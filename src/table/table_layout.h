@@ -19,8 +19,9 @@ public:
     // Unloads every open speech bubble window.
     virtual void CloseSpeechBubbles() = 0;
     virtual void HidePhraseWindow() = 0;
-    // The hand flow's per-hand values: bid round, bubble position, shown hand, the played cards
-    // and previous trick, play counts, bomb tally, running score.
+    // The hand flow's per-hand values: the bid countdown, bid round, bubble position, shown
+    // hand, the played cards and previous trick, play counts, bomb tally, running score, the
+    // sheet flag and every position's card count.
     virtual void ClearHandFlow() = 0;
     // The reconnect attempts and the reconnect window's seconds.
     virtual void ClearReconnect() = 0;

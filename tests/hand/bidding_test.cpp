@@ -25,8 +25,8 @@ TEST_P(LocalBidTurn, ShowsTheButtonsOfTheStandingBidAndSendsTheClickedOne)
 {
     const BidButtonsCase& c = GetParam();
     DealHand();
-    Deliver(BidStep(3, 0, 0));
-    Deliver(BidStep(0, c.standingBid, 3));
+    Deliver(FirstBidStep(1));
+    Deliver(BidStep(0, c.standingBid, 1));
 
     const std::size_t shown = c.pictures.size();
     for (std::size_t k = 0; k < 4; ++k) {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(StandingBids, LocalBidTurn,
 TEST_F(HandFixture, ThePassButtonSendsNoBid)
 {
     DealHand();
-    Deliver(BidStep(0, 20, 3));
+    Deliver(BidStep(0, 20, 1));
     main.btnJiaofen[1]->onClick({});
     RunFor(100);
     ASSERT_EQ(Sent().size(), 1u);
@@ -89,7 +89,7 @@ TEST_P(BidTimeOut, PassesOnceWhenTheCountdownHasRunOut)
 {
     DealHand();
     state.QuickTimeout = GetParam().quick;
-    Deliver(BidStep(0, 30, 3), 0);
+    Deliver(BidStep(0, 30, 1), 0);
     RunFor(100); // dispatched
     RunFor(GetParam().seconds * 1000 - 250);
     EXPECT_TRUE(Sent().empty());
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, BidTimeOut, ::testing::Values(TimeOutCase{fals
 TEST_F(HandFixture, AnotherPlayersBidTurnSendsNothingAtItsTimeOut)
 {
     DealHand();
-    Deliver(BidStep(1, 0, 0));
+    Deliver(FirstBidStep(1));
     EXPECT_FALSE(state.AwaitingMyAction);
     RunFor(20000);
     EXPECT_TRUE(Sent().empty());
@@ -130,24 +130,32 @@ TEST_F(HandFixture, BidStepsShowTheBubbleOfThePreviousBidderAndTheClockAtTheNext
 {
     DealHand();
     const double clockWidth = main.Time_Img.Width();
+    const int leftEdge = static_cast<int>(std::lround(0.2 * clockWidth));
+    const int rightEdge = static_cast<int>(std::lround(1024 - 1.2 * clockWidth));
+    // In turn: each step's previous bidder is the one the step before named.
     const BidStepCase steps[] = {
         // The first step: no bubble.
-        {0, 0, 0, 1, 0, static_cast<int>(std::lround(0.2 * clockWidth)), 210},
-        {1, 0, 10, 2, 230, 600, 100},
-        // Leaving the bid unchanged shows the pass bubble.
-        {2, 10, 10, 3, 235, static_cast<int>(std::lround(1024 - 1.2 * clockWidth)), 210},
-        {3, 10, 30, 0, 229, 825, 525},
-        // No bubble for the local player.
-        {0, 30, 0, 1, 0, static_cast<int>(std::lround(0.2 * clockWidth)), 210},
-        {1, 30, 20, 2, 231, 600, 100},
-        {2, 20, 0, 3, 235, static_cast<int>(std::lround(1024 - 1.2 * clockWidth)), 210},
-        {3, 20, 0, 1, 238, static_cast<int>(std::lround(0.2 * clockWidth)), 210},
-        {1, 0, 30, 2, 221, 600, 100},
-        {2, 0, 20, 3, 234, static_cast<int>(std::lround(1024 - 1.2 * clockWidth)), 210},
+        {0, 0, 0, 3, 0, rightEdge, 210},
         {3, 0, 10, 2, 236, 600, 100},
-        {2, 0, 30, 3, 225, static_cast<int>(std::lround(1024 - 1.2 * clockWidth)), 210},
-        {3, 0, 20, 1, 237, static_cast<int>(std::lround(0.2 * clockWidth)), 210},
-        {1, 0, 0, 2, 232, 600, 100},
+        // Leaving the bid unchanged shows the pass bubble.
+        {2, 10, 10, 1, 235, leftEdge, 210},
+        {1, 10, 30, 0, 221, 825, 525},
+        // No bubble for the local player.
+        {0, 30, 0, 3, 0, rightEdge, 210},
+        {3, 30, 20, 2, 237, 600, 100},
+        {2, 20, 0, 1, 235, leftEdge, 210},
+        {1, 20, 0, 0, 232, 825, 525},
+        {0, 0, 0, 3, 0, rightEdge, 210},
+        {3, 0, 30, 2, 229, 600, 100},
+        {2, 0, 20, 1, 234, leftEdge, 210},
+        {1, 0, 10, 0, 230, 825, 525},
+        {0, 0, 0, 3, 0, rightEdge, 210},
+        {3, 0, 0, 2, 238, 600, 100},
+        {2, 0, 30, 1, 225, leftEdge, 210},
+        {1, 0, 20, 0, 231, 825, 525},
+        {0, 0, 0, 3, 0, rightEdge, 210},
+        {3, 0, 0, 2, 238, 600, 100},
+        {2, 0, 10, 1, 233, leftEdge, 210},
     };
     int round = 0;
     for (const BidStepCase& s : steps) {
@@ -240,18 +248,19 @@ TEST(BidBubbles, TakeTheirPicturesSizeAtTheTablesScale)
         for (int id : {221, 225, 229})
             h.platform.resources.Add("GIF", id, GifHeader(219, 142));
         h.DealHand();
-        h.Deliver(BidStep(2, 0, 0));
-        h.Deliver(BidStep(3, 30, 1));
+        h.Deliver(FirstBidStep(2));
+        h.Deliver(BidStep(1, 0, 2));
+        const ui::ImageControl& pass = *h.main.Speak[2];
+        EXPECT_EQ(h.PictureId(pass), 235);
+        EXPECT_EQ(pass.Width(), h.Scaled(131));
+        // Position 1 raises to 30, which ends the bidding at once.
+        h.Deliver(BidEnd(1, 30));
         const ui::ImageControl& landlord = *h.main.Speak[1];
         EXPECT_EQ(h.PictureId(landlord), 221);
         EXPECT_EQ(landlord.Width(), h.Scaled(219));
         EXPECT_EQ(landlord.Height(), h.Scaled(142));
         EXPECT_EQ(landlord.Stretch(), scale < 1.0);
-        h.Deliver(BidStep(0, 30, 2));
-        const ui::ImageControl& pass = *h.main.Speak[2];
-        EXPECT_EQ(h.PictureId(pass), 235);
-        EXPECT_EQ(pass.Width(), h.Scaled(131));
-        EXPECT_EQ(pass.Height(), h.Scaled(102));
+        EXPECT_EQ(pass.Height(), h.Scaled(102)) << "kept its size";
     }
 }
 
@@ -269,7 +278,7 @@ TEST_P(BiddingEnd, MarksTheLandlordAndGivesHimTheBottomCards)
 {
     const LandlordCase& c = GetParam();
     DealHand();
-    Deliver(BidStep(c.landlord, 0, 0));
+    Deliver(FirstBidStep(c.landlord));
     for (ui::ImageControl* back : main.imgDiPai)
         back->SetVisible(true);
     Deliver(BidEnd(c.landlord, 20));

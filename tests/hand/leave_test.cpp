@@ -2,6 +2,8 @@
 // run, so the exit dialog and the hall's requests can come in the middle of it; a settlement
 // may be half received when the table is left.
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "hand_fixture.h"
@@ -139,6 +141,61 @@ TEST(LeaveDuringTheSettlement, TheNextTableSettlesFromItsOwnPackets)
         h.PressContinue();
         h.RunFor(200);
     }
+}
+
+// Leaving empties what the hand kept of the table: the sheets, the records panel and its file,
+// the running totals and hand numbers, the bid buttons and bubbles.
+TEST(LeaveTheTable, TheHandForgetsTheTablesSheetsAndRecords)
+{
+    SettlementFixture h;
+    h.Settle();
+    const std::string file = h.platform.ProgramFolder() + "/info.lz";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(h.state.HandNumber, 1);
+    h.main.btnJiaofen[1]->SetVisible(true);
+    h.main.Speak[2]->SetVisible(true);
+    h.client.hero.form.Show();
+
+    h.Guard([&] { h.client.exitDialog.cmdLeave.onClick({}); });
+
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(h.state.HandNumber, 0);
+    EXPECT_EQ(h.client.hero.Num.ListCount(), 0);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(h.client.hero.Grade[static_cast<std::size_t>(p)]->ListCount(), 0) << p;
+        EXPECT_EQ(h.client.hero.sunScore[static_cast<std::size_t>(p)]->Caption(), "") << p;
+        EXPECT_EQ(h.state.CumulativeScore[static_cast<std::size_t>(p)], 0) << p;
+    }
+    for (const ui::ListBox* list : h.client.score.State)
+        EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_FALSE(h.client.score.form.Visible());
+    EXPECT_FALSE(h.client.hero.form.Visible());
+    EXPECT_FALSE(h.main.btnJiaofen[1]->Visible());
+    EXPECT_FALSE(h.main.Speak[2]->Visible());
+}
+
+// The table's reset clears the hand's per-hand values with the table's pictures.
+TEST(ResetTheTable, ClearsTheHandsPerHandValues)
+{
+    SettlementFixture h;
+    h.Deliver(PlayPacket(1, NextInTurn(1), wire::TurnKind::Ordinary, 10, SameRank(rules::kRankAce, 5)));
+    h.state.SettlementShown = true;
+    h.state.clock.SetOn(state::CountdownKind::Bid, true);
+    ASSERT_GT(h.state.PlayCount, 0);
+    ASSERT_NE(h.state.RunningScore[1], 0);
+
+    h.client.layout.ResetTable();
+
+    EXPECT_EQ(h.state.PlayCount, 0);
+    EXPECT_EQ(h.state.BidRound, 0);
+    EXPECT_EQ(h.state.Landlord, -1);
+    EXPECT_EQ(h.state.RunningScore[1], 0);
+    EXPECT_EQ(h.state.PlayedSoFar[1], 0);
+    EXPECT_EQ(h.state.Bombs.bombs[0][1][1], 0);
+    EXPECT_FALSE(h.state.SettlementShown);
+    EXPECT_FALSE(h.state.clock.On(state::CountdownKind::Bid));
+    for (const auto& record : h.state.PlayerRecords)
+        EXPECT_EQ(record.count, 0);
 }
 
 } // namespace

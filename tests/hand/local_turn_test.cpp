@@ -46,10 +46,11 @@ struct LocalTurnFixture : HandFixture {
         platform.peer.ClearWrites();
     }
 
-    // Position 3 plays `cards` (or leads a new trick for us with none) and the turn is ours.
+    // Position 1, the player before us, plays `cards` (or leads a new trick for us with none)
+    // and the turn is ours.
     void TurnAfter(int type, const std::vector<CardCode>& cards, TurnKind kind = TurnKind::Ordinary)
     {
-        Deliver(PlayPacket(3, 0, kind, type, cards));
+        Deliver(PlayPacket(1, 0, kind, type, cards));
         platform.peer.ClearWrites();
         platform.sound.ClearCalls();
     }
@@ -335,8 +336,8 @@ TEST_F(LocalTurnFixture, PassingByButtonOrByAnEmptyHintSendsOnePass)
 
 TEST_F(LocalTurnFixture, TheLastRoundButtonShowsThePreviousTrickForThreeSeconds)
 {
-    Deliver(PlayPacket(1, 2, TurnKind::Ordinary, 1, {MakeCard(5, 4, 40)}));
-    Deliver(PlayPacket(1, 2, TurnKind::Ordinary, 1, {MakeCard(9, 4, 41)}));
+    Deliver(PlayPacket(1, 0, TurnKind::Ordinary, 1, {MakeCard(5, 4, 40)}));
+    Deliver(PlayPacket(1, 0, TurnKind::Ordinary, 1, {MakeCard(9, 4, 41)}));
     ASSERT_TRUE(state.LastRoundReady);
     Press(kLastRoundAction);
     EXPECT_TRUE(Card(1, 0).Visible());
@@ -396,6 +397,16 @@ struct ChatHistoryProbe : TurnNeighbours {
     std::vector<std::pair<int, int>> shown;
 };
 
+// The keys send nothing and sound nothing.
+struct SilentLink : HandLink, HandSounds {
+    void SendPacket(const wire::Packet&) override { }
+    void AnnounceHandStart() override { }
+    void StopKeepAlive() override { }
+    void ResetTable() override { }
+    void ResetHandData() override { }
+    void PlayEffect(sound::Effect) override { }
+};
+
 TEST_F(LocalTurnFixture, AltAndCOneAfterTheOtherShowTheChatHistory)
 {
     const struct {
@@ -405,8 +416,10 @@ TEST_F(LocalTurnFixture, AltAndCOneAfterTheOtherShowTheChatHistory)
         {{ui::Key::Alt, ui::Key::F2, ui::Key::C}, false}, {{ui::Key::C, ui::Key::C}, false}};
     for (const auto& c : cases) {
         ChatHistoryProbe probe;
+        SilentLink silent;
         // Takes over the table's keys for the test.
-        LocalPlay turn(client.hand.Context(), client.hand.plays, client.illegalPlay, probe);
+        LocalPlay turn(client.hand.Table(), platform, silent, silent, client.bombAnimation, client.hand.plays,
+            client.illegalPlay, probe);
         for (ui::Key key : c.keys)
             Key(key);
         ASSERT_EQ(probe.shown.size(), c.shown ? 1u : 0u);
@@ -470,11 +483,20 @@ TEST_F(LocalTurnFixture, TwoMissedTurnsHideTheTableAndMouseUseStartsTheCountAgai
     EXPECT_EQ(main.Number.Caption(), "1");
 }
 
+// The hand's data goes, the players stay.
 TEST_F(LocalTurnFixture, TheHandDataResetClearsTheFirstCardSlots)
 {
     state.HandInProgress = true;
-    ResetHandData(state, client.layout.places);
+    state.PlayerRecords[1].name = "east";
+    state.LastPlay.Record(rules::PlayType::Single, std::vector<CardCode>{MakeCard(5, 4)});
+    state.Hints.HintCount = 3;
+    state.FinishOrder = 2;
+    client.hand.ResetHandData();
     EXPECT_FALSE(state.HandInProgress);
+    EXPECT_EQ(state.PlayerRecords[1].name, "east");
+    EXPECT_EQ(state.LastPlay.LastPlayType, rules::PlayType::Invalid);
+    EXPECT_EQ(state.Hints.HintCount, 0);
+    EXPECT_EQ(state.FinishOrder, 0);
     for (const auto& place : client.layout.places.positions)
         for (int s = 0; s < 6; ++s)
             EXPECT_EQ(place.CardSlot[static_cast<std::size_t>(s)], table::kClearedSlot);

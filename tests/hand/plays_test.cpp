@@ -24,10 +24,11 @@ struct PlaysFixture : HandFixture {
         Deliver(BidEnd(1, kBid));
         Deliver(DealPacket(8, SeatOf(1), BottomCards()));
     }
-    // `player` plays (or passes with no cards) and the turn goes to `next`.
-    void Play(int player, int next, int type, const std::vector<CardCode>& cards, TurnKind kind = TurnKind::Ordinary)
+    // `player` plays (or passes with no cards) and the turn goes to the player after him, as the
+    // server orders the turns.
+    void Play(int player, int type, const std::vector<CardCode>& cards, TurnKind kind = TurnKind::Ordinary)
     {
-        Deliver(PlayPacket(player, next, kind, type, cards));
+        Deliver(PlayPacket(player, NextInTurn(player), kind, type, cards));
     }
     int HandCount(int p) const { return state.PlayerRecords[static_cast<std::size_t>(p)].count; }
 };
@@ -57,7 +58,7 @@ TEST_P(PlayKinds, ShowTheirCardsBubbleAndBombScore)
     std::vector<CardCode> cards = SameRank(c.rank, c.count);
     if (c.type == 14)
         cards = {MakeCard(17, 1, 107), MakeCard(17, 1, 108), MakeCard(16, 1, 105), MakeCard(16, 1, 106)};
-    Play(c.player, (c.player + 1) % 4, c.type, cards);
+    Play(c.player, c.type, cards);
 
     const ui::ImageControl& speak = *main.Speak[p];
     EXPECT_EQ(speak.Visible(), c.bubble != 0);
@@ -124,26 +125,57 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlayKinds,
         PlayKindCase{1, 13, 9, 8, 374, 3, 9, 8, 840, 269}, PlayKindCase{3, 14, 16, 4, 379, 4, 0, 8, 841, 700},
         PlayKindCase{0, 11, 6, 6, -1, 1, 6, 2, 840, 0}));
 
+// The effect each kind of command 6 plays: plain plays, bombs of four to seven cards, the
+// eight-card bomb and the four jokers; nothing for a pass or a type that is no play.
+TEST_F(PlaysFixture, EachKindOfPlayPlaysItsEffect)
+{
+    const struct {
+        int type;
+        const char* file; // nullptr: no sound
+    } cases[]
+        = {{0, nullptr}, {1, "sys070.wav"}, {2, "sys070.wav"}, {3, "sys070.wav"}, {4, "sys070.wav"}, {5, "sys070.wav"},
+            {6, "sys070.wav"}, {7, "sys070.wav"}, {8, "sys070.wav"}, {9, "sys040.wav"}, {10, "sys040.wav"},
+            {11, "sys040.wav"}, {12, "sys040.wav"}, {13, "sys060.wav"}, {14, "sys060.wav"}, {15, nullptr}};
+    int rank = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        platform.sound.ClearCalls();
+        Play(2, c.type, c.type == 0 ? std::vector<CardCode>{} : SameRank(rank++ % 13 + 3, 1));
+        std::vector<std::string> loads;
+        for (const std::string& call : platform.sound.Calls())
+            if (call.rfind("load ", 0) == 0)
+                loads.push_back(call);
+        if (c.file == nullptr) {
+            EXPECT_TRUE(loads.empty());
+            continue;
+        }
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_TRUE(loads[0].ends_with(std::string("/common/pk/") + c.file)) << loads[0];
+    }
+}
+
 TEST_F(PlaysFixture, PassesShowThePassBubbleExceptTheFirstCommandOfTheHand)
 {
-    Play(1, 2, 0, {});
-    EXPECT_FALSE(main.Speak[1]->Visible());
+    Play(2, 0, {});
+    EXPECT_FALSE(main.Speak[2]->Visible());
 
-    Play(2, 3, 1, SameRank(5, 1));
+    Play(1, 1, SameRank(5, 1));
+    EXPECT_TRUE(Card(1, 0).Visible());
+    Play(0, 0, {}); // the local pass: no bubble of his own
     const struct {
         int player;
         int bubble;
-    } passes[] = {{3, 238}, {1, 235}, {2, 235}};
+    } passes[] = {{3, 238}, {2, 235}, {1, 235}};
     for (const auto& pass : passes) {
-        Play(pass.player, (pass.player % 3) + 1, 0, {});
+        Play(pass.player, 0, {});
         EXPECT_TRUE(main.Speak[static_cast<std::size_t>(pass.player)]->Visible()) << pass.player;
         EXPECT_EQ(PictureId(*main.Speak[static_cast<std::size_t>(pass.player)]), pass.bubble) << pass.player;
     }
     // The passing player's cards of the trick leave the table.
-    EXPECT_FALSE(Card(2, 0).Visible());
+    EXPECT_FALSE(Card(1, 0).Visible());
 }
 
-// The local player's turn after position 3's pair, by turn kind.
+// The local player's turn after position 1's pair, by turn kind.
 struct LocalTurnCase {
     TurnKind kind;
     bool leftHoldsTwo; // position 1 holds as many cards as were just played
@@ -162,7 +194,7 @@ TEST_P(LocalTurnArmed, ArmsThePlayButtonsAndTheClock)
     if (c.leftHoldsTwo)
         state.PlayerRecords[1].count = 2;
     state.Hints.HintsReady = true;
-    Play(3, 0, 2, SameRank(8, 2), c.kind);
+    Play(1, 2, SameRank(8, 2), c.kind);
 
     for (std::size_t b = 0; b < 3; ++b) {
         EXPECT_EQ(main.Operation[b]->Visible(), c.shown[b]) << b;
@@ -202,7 +234,8 @@ TEST_F(PlaysFixture, TheClockGoesToTheNextPlayer)
         {3, 0, static_cast<int>(std::lround(1024 - 1.2 * width)), 210}};
     for (const auto& s : spots) {
         state.ShownHandPosition = s.shownPosition;
-        Play(0, s.next, 0, {});
+        // The player before `next` passes.
+        Deliver(PlayPacket((s.next + 1) % 4, s.next, TurnKind::Ordinary, 0, {}));
         EXPECT_EQ(main.Time_Img.Left(), s.left) << s.next;
         EXPECT_EQ(main.Time_Img.Top(), s.top) << s.next;
         EXPECT_EQ(main.Number.Left(), s.left + 48) << s.next;
@@ -212,7 +245,7 @@ TEST_F(PlaysFixture, TheClockGoesToTheNextPlayer)
 
 TEST_F(PlaysFixture, TheFollowingTimeOutPassesOnce)
 {
-    Deliver(PlayPacket(3, 0, TurnKind::Ordinary, 2, SameRank(8, 2)), 0);
+    Deliver(PlayPacket(1, 0, TurnKind::Ordinary, 2, SameRank(8, 2)), 0);
     RunFor(100);
     platform.peer.ClearWrites();
     RunFor(20750);
@@ -236,7 +269,7 @@ TEST_F(PlaysFixture, FansThinOutAndFinishersGetTheirMarksInOrder)
     } steps[] = {{12, 814}, {1, 813}, {4, 813}, {1, 812}, {4, 812}, {1, 811}};
     int rank = 3;
     for (const auto& s : steps) {
-        Play(1, 2, 1, SameRank(rank++, s.play));
+        Play(1, 1, SameRank(rank++, s.play));
         EXPECT_EQ(PictureId(*main.shanImage[0]), s.fan) << HandCount(1);
         EXPECT_FALSE(main.first[1]->Visible());
     }
@@ -248,8 +281,8 @@ TEST_F(PlaysFixture, FansThinOutAndFinishersGetTheirMarksInOrder)
     } finishers[] = {{1, 10, table::kFinishedFirst}, {3, 25, table::kFinishedSecond}, {2, 25, table::kFinishedThird}};
     for (const auto& f : finishers) {
         // Two plays: no play takes more than the 33 slots' worth at once.
-        Play(f.player, 0, 1, SameRank(4, f.cards - 5));
-        Play(f.player, 0, 1, SameRank(5, 5));
+        Play(f.player, 1, SameRank(4, f.cards - 5));
+        Play(f.player, 1, SameRank(5, 5));
         EXPECT_EQ(HandCount(f.player), 0);
         EXPECT_TRUE(main.first[static_cast<std::size_t>(f.player)]->Visible()) << f.player;
         EXPECT_EQ(PictureId(*main.first[static_cast<std::size_t>(f.player)]), f.mark) << f.player;
@@ -262,8 +295,8 @@ TEST_F(PlaysFixture, ThePreviousTrickShowsForThreeSeconds)
 {
     const CardCode first = MakeCard(5, 4, 40);
     const CardCode second = MakeCard(9, 4, 41);
-    Play(1, 2, 1, {first});
-    Play(1, 2, 1, {second});
+    Play(1, 1, {first});
+    Play(1, 1, {second});
     ASSERT_TRUE(state.LastRoundReady);
     EXPECT_FALSE(Card(1, 0).Visible());
     EXPECT_TRUE(Card(1, 1).Visible());
@@ -283,7 +316,7 @@ TEST_F(PlaysFixture, ThePreviousTrickShowsForThreeSeconds)
     EXPECT_FALSE(client.hand.plays.Timerformer().Enabled());
 
     // A new trick clears the table.
-    Play(2, 3, 1, SameRank(6, 1), TurnKind::Lead);
+    Play(2, 1, SameRank(6, 1), TurnKind::Lead);
     EXPECT_FALSE(Card(1, 1).Visible());
     EXPECT_TRUE(Card(2, 0).Visible());
 }
@@ -295,7 +328,7 @@ TEST_F(PlaysFixture, AShownHandPlaysFromItsOwnCards)
         hand.push_back(card);
     Deliver(DealPacket(33, SeatOf(1), hand));
     const std::vector<CardCode> pair = {hand[0], hand[13]}; // the two 3s
-    Play(1, 2, 2, pair);
+    Play(1, 2, pair);
 
     auto& record = state.PlayerRecords[1];
     ASSERT_EQ(record.count, 31);
@@ -309,7 +342,7 @@ TEST_F(PlaysFixture, AShownHandPlaysFromItsOwnCards)
     EXPECT_TRUE(main.shanImage[0]->GetPicture().IsNone());
 
     // A hidden hand beside a shown one plays from its last dealt card down.
-    Play(2, 3, 1, SameRank(7, 1));
+    Play(2, 1, SameRank(7, 1));
     EXPECT_EQ(state.PlayedCards.index[2][0], 24);
     EXPECT_TRUE(Card(2, 24).Visible());
     EXPECT_EQ(HandCount(2), 24);
@@ -318,7 +351,7 @@ TEST_F(PlaysFixture, AShownHandPlaysFromItsOwnCards)
 TEST_F(PlaysFixture, APlayPastTheLastCardSlotEndsTheTable)
 {
     state.PlayedSoFar[3] = 32;
-    Play(3, 0, 2, SameRank(8, 2));
+    Play(3, 2, SameRank(8, 2));
     EXPECT_EQ(ended, 1);
 }
 

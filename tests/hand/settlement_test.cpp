@@ -23,9 +23,9 @@ struct SettledHand : ::testing::Test, SettlementFixture {
     SettledHand()
     {
         // Position 1 a five-card bomb of aces; position 2 two of sevens (one line all the same).
-        Deliver(PlayPacket(1, 2, TurnKind::Ordinary, 10, SameRank(rules::kRankAce, 5)));
-        Deliver(PlayPacket(2, 3, TurnKind::Ordinary, 10, SameRank(7, 5)));
-        Deliver(PlayPacket(2, 3, TurnKind::Ordinary, 10, SameRank(7, 5)));
+        Deliver(PlayPacket(1, NextInTurn(1), TurnKind::Ordinary, 10, SameRank(rules::kRankAce, 5)));
+        Deliver(PlayPacket(2, NextInTurn(2), TurnKind::Ordinary, 10, SameRank(7, 5)));
+        Deliver(PlayPacket(2, NextInTurn(2), TurnKind::Ordinary, 10, SameRank(7, 5)));
     }
 };
 
@@ -166,17 +166,12 @@ TEST_F(SettledHand, LevelsOutsideOneToFortyLeaveTheLabel)
     EXPECT_EQ(LevelName(39), "第三十九级");
 }
 
-TEST_F(SettledHand, ADamagedPacketLosesItsOwnLinesOnly)
+// A card count beyond the hand's 33 slots shows the 33 and loses no line.
+TEST_F(SettledHand, AnOverlongCardCountIsCutToTheHand)
 {
-    // Position 3's packet names no seat (only bits above the four seat bits), position 2's
-    // names two; position 1 holds more cards than a hand has slots.
-    outcomes[3].seat = 0xF0;
-    outcomes[2].seat = static_cast<std::uint8_t>(SeatOf(2) | SeatOf(3));
     outcomes[1].cards = SameRank(9, rules::kMaxHandCards);
     outcomes[1].countByte = 200;
     Settle();
-    EXPECT_EQ(Sheet(3), (Lines{"房间条数：5金币", "", "五炸A  ：- 100"}));
-    EXPECT_EQ(Sheet(2), (Lines{"房间条数：5金币", "", "五炸A  ：- 100"}));
     EXPECT_EQ(Sheet(0).back(), "总分：- 300金币");
     EXPECT_EQ(Sheet(1).back(), "总分：873金币");
     EXPECT_EQ(state.PlayerRecords[1].count, rules::kMaxHandCards);

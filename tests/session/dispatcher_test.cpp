@@ -285,32 +285,30 @@ TEST_F(TableFixture, ReconnectAnswerKeepsTheTokenAndRefusalEnds)
     EXPECT_EQ(platform.MessageBoxes().back().text, "重连服务器失败，退出后请重新入座！");
 }
 
+// A game packet of `command` whose seat bytes (6, 11, 13) hold `seat`, with byte 8 `sub`.
+Packet GamePacket(Command command, std::uint8_t seat, std::uint8_t sub = 0)
+{
+    Packet p(command);
+    p.SetByte(wire::offset::kSeat, seat);
+    p.SetByte(wire::offset::kAddressee, seat);
+    p.SetByte(wire::offset::kValue13, seat);
+    p.SetByte(wire::offset::kSubCode, sub);
+    return p;
+}
+
 TEST_F(TableFixture, GameCommandsReachTheirHandlers)
 {
     game.calls.clear();
     const std::pair<Packet, const char*> routes[] = {
-        {[] {
-             Packet p(Command::Deal);
-             p.SetByte(8, 25);
-             return p;
-         }(),
-            "OnHandStart"},
-        {[] {
-             Packet p(Command::Deal);
-             p.SetByte(8, 8);
-             return p;
-         }(),
-            "OnBottomCards"},
-        {[] {
-             Packet p(Command::Deal);
-             p.SetByte(8, 33);
-             return p;
-         }(),
-            "OnShownHand"},
-        {Packet(Command::Bidding), "OnBidding"},
-        {Packet(Command::ShowHand), "OnShowHandChoice"},
-        {Packet(Command::Play), "OnPlay"},
-        {Packet(Command::Settlement), "OnSettlement"},
+        // A new deal's seat byte is not read.
+        {GamePacket(Command::Deal, 0, 25), "OnHandStart"},
+        {GamePacket(Command::Deal, 4, 8), "OnBottomCards"},
+        {GamePacket(Command::Deal, 8, 33), "OnShownHand"},
+        // Only the low four bits name the seat.
+        {GamePacket(Command::Bidding, 0x21, 1), "OnBidding"},
+        {GamePacket(Command::ShowHand, 2), "OnShowHandChoice"},
+        {GamePacket(Command::Play, 1), "OnPlay"},
+        {GamePacket(Command::Settlement, 8), "OnSettlement"},
         {Packet(Command::Chat), "OnChat"},
     };
     std::vector<std::string> want;
@@ -318,8 +316,55 @@ TEST_F(TableFixture, GameCommandsReachTheirHandlers)
         Deliver(packet);
         want.push_back(handler);
     }
+    // The first bidding step names nobody as the previous bidder.
+    Packet first = GamePacket(Command::Bidding, 4, 1);
+    first.SetByte(wire::offset::kValue13, 0);
+    Deliver(first);
+    want.push_back("OnBidding");
     Deliver(Packet(static_cast<Command>(77))); // unknown: nothing
     EXPECT_EQ(game.calls, want);
+    EXPECT_FALSE(ended);
+}
+
+// One policy for every game command: a seat byte that names no single seat where the command
+// needs one is a broken packet, and the table goes back to the hall; the game never sees it.
+TEST_F(TableFixture, GameCommandsNamingNoSingleSeatTakeTheFailurePath)
+{
+    const struct {
+        const char* name;
+        Packet packet;
+    } cases[] = {
+        {"bottom cards of nobody", GamePacket(Command::Deal, 0, 8)},
+        {"a shown hand of two seats", GamePacket(Command::Deal, 3, 33)},
+        {"a bidding step to nobody", GamePacket(Command::Bidding, 0xF0, 1)},
+        {"a bidding end with two landlords", GamePacket(Command::Bidding, 6, 0)},
+        {"a show-hand choice of nobody", GamePacket(Command::ShowHand, 0)},
+        {"a play by two seats", GamePacket(Command::Play, 12)},
+        {"a settlement of every seat", GamePacket(Command::Settlement, 15)},
+        {"a play whose next player is two seats",
+            [] {
+                Packet p = GamePacket(Command::Play, 1);
+                p.SetByte(wire::offset::kAddressee, 5);
+                return p;
+            }()},
+        {"a bidding step whose previous bidder is two seats",
+            [] {
+                Packet p = GamePacket(Command::Bidding, 1, 1);
+                p.SetByte(wire::offset::kValue13, 9);
+                return p;
+            }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionHarness h;
+        h.Connect();
+        h.game.calls.clear();
+        h.Receive(c.packet);
+        h.Ticks(2);
+        EXPECT_TRUE(h.ended);
+        EXPECT_EQ(h.platform.hall.Received().back().param, platform::kSysCommandRestore);
+        EXPECT_TRUE(h.game.calls.empty());
+    }
 }
 
 TEST_F(TableFixture, MalformedPacketsTakeTheFailurePath)

@@ -90,41 +90,30 @@ TEST_F(HallFixture, LeaveTableWaitsLongerAfterAReconnect)
     }
 }
 
-TEST_F(HallFixture, ResetSessionEmptiesTheTableAndDeletesTheRecords)
+// The session empties what it owns and asks the game above for its part (the sheets, the
+// records and their file, the hand's buttons: the hand's tests show them gone).
+TEST_F(HallFixture, ResetSessionEmptiesTheTableAndAsksTheGameForItsPart)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("qfpy-reset-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    platform.programFolder = folder.string();
-    std::ofstream(folder / "info.lz") << "[juNum:1]\r\n";
-    score.State[5]->AddItem("最终分：10金币");
-    hero.Num.AddItem("           1");
-    hero.form.Show();
-    state.CumulativeScore[1] = 30;
     main.OK[2]->SetVisible(true);
-    main.btnJiaofen[1]->SetVisible(true);
     exitDialog.form.Show();
     session.SendPacket(Packet(Command::KeepAlive));
+    game.calls.clear();
 
     session.ResetSession();
 
-    EXPECT_FALSE(std::filesystem::exists(folder / "info.lz"));
-    std::filesystem::remove_all(folder);
     EXPECT_TRUE(main.Nid[0]->Caption().empty());
     EXPECT_TRUE(main.Tou[0]->GetPicture().IsNone());
     EXPECT_EQ(state.PlayerRecords[0].seat, 0);
     EXPECT_TRUE(state.PlayerRecords[0].name.empty());
-    EXPECT_EQ(score.State[5]->ListCount(), 0);
-    EXPECT_EQ(hero.Num.ListCount(), 0);
-    EXPECT_FALSE(hero.form.Visible());
-    EXPECT_EQ(state.CumulativeScore[1], 0);
     EXPECT_FALSE(main.OK[2]->Visible());
-    EXPECT_FALSE(main.btnJiaofen[1]->Visible());
     EXPECT_FALSE(exitDialog.form.Visible());
     EXPECT_FALSE(session.SendRing.HasPacket());
     EXPECT_EQ(state.SeatedCount, 0);
     EXPECT_TRUE(main.AnNiuPressed[forms::kBarStart]);
     EXPECT_FALSE(platform.peer.IsConnected());
+    EXPECT_EQ(game.Count("TableLeft"), 1);
     EXPECT_EQ(game.Count("HideSpeechBubbles"), 1);
+    EXPECT_EQ(game.Count("ResetTable"), 0);
 }
 
 TEST_F(HallFixture, ConnectAgainUsesTheSameFieldsAndTheStoredLoginPacket)

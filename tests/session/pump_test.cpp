@@ -177,6 +177,7 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
     Connect();
     session.TimerKeepAlive().SetEnabled(false);
     platform.peer.ClearWrites();
+    game.calls.clear();
     state.clock.Countdown = 15;
     state.clock.SetOn(state::CountdownKind::Bid, true);
     state.AwaitingMyAction = true;
@@ -191,65 +192,30 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
     EXPECT_EQ(shown,
         (std::vector<std::string>{
             "14g", "13g", "12g", "11g", "10g", "9g", "8g", "7g", "6g", "5r", "4r", "3r", "2r", "1r", "0r"}));
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(game.calls.empty());
+    // A second after 0 the countdown goes to its owner, once.
     Ticks(20);
-    EXPECT_EQ(SentCommands(), (std::vector<int>{})); // queued, leaves on the next tick
-    Ticks(1);
-    ASSERT_EQ(SentCommands(), (std::vector<int>{3}));
-    EXPECT_EQ(Sent()[0].Byte(wire::offset::kSubCode), 0);
-    EXPECT_FALSE(main.btnJiaofen[0]->Visible());
-    EXPECT_FALSE(state.clock.On(state::CountdownKind::Bid));
-    EXPECT_FALSE(state.AwaitingMyAction);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"CountdownExpired 0"}));
+    game.calls.clear();
+    state.clock.SetOn(state::CountdownKind::Bid, false); // as the owner does
+    Ticks(100);
+    EXPECT_TRUE(game.calls.empty());
 }
 
-TEST_F(SessionFixture, CountdownExpiries)
-{
-    const struct {
-        const char* name;
-        state::CountdownKind kind;
-        bool mustLead;
-        std::vector<int> commands;
-        std::vector<std::string> calls;
-    } cases[] = {
-        {"show choice", state::CountdownKind::ShowChoice, false, {5}, {}},
-        {"play, following: pass", state::CountdownKind::Play, false, {7}, {}},
-        {"play, leading: the lowest card", state::CountdownKind::Play, true, {}, {"SubmitLowestCard"}},
-        {"ready: continue", state::CountdownKind::Ready, false, {16}, {"ResetTable", "ResetHandData"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SessionHarness h;
-        h.Connect();
-        h.session.TimerKeepAlive().SetEnabled(false);
-        h.platform.peer.ClearWrites();
-        h.game.calls.clear();
-        h.game.mustLead = c.mustLead;
-        h.state.clock.Countdown = 0;
-        h.state.clock.SetOn(c.kind, true);
-        h.state.AwaitingMyAction = true;
-        h.state.TimeoutLimit = 5;
-        h.Ticks(21);
-        EXPECT_EQ(h.SentCommands(), c.commands);
-        EXPECT_EQ(h.game.calls, c.calls);
-        EXPECT_FALSE(h.state.clock.On(c.kind));
-        if (c.commands == std::vector<int>{5}) {
-            EXPECT_EQ(h.Sent()[0].Byte(wire::offset::kSubCode), 2);
-            EXPECT_EQ(h.Sent()[0].Byte(wire::offset::kChoice), 0);
-        }
-    }
-}
-
-TEST_F(SessionFixture, TwoPlayTimeOutsHideTheTableLikeTheHideKey)
+// Each countdown's expiry reaches its owner with its kind, due countdowns in the order of their
+// kinds.
+TEST_F(SessionFixture, ExpiredCountdownsGoToTheirOwnerInTheOrderOfTheirKinds)
 {
     Connect();
-    for (int turn = 1; turn <= 3; ++turn) {
-        state.clock.Countdown = 0;
-        state.clock.SetOn(state::CountdownKind::Play, true);
-        state.AwaitingMyAction = true;
-        Ticks(21);
-    }
-    EXPECT_EQ(game.Count("PressHideKey"), 1);
-    EXPECT_EQ(state.MissedTurns, 2);
+    game.calls.clear();
+    state.clock.Countdown = 0;
+    for (auto kind : {state::CountdownKind::Ready, state::CountdownKind::Play, state::CountdownKind::ShowChoice,
+             state::CountdownKind::Bid})
+        state.clock.SetOn(kind, true);
+    Ticks(20);
+    EXPECT_EQ(game.calls,
+        (std::vector<std::string>{
+            "CountdownExpired 0", "CountdownExpired 1", "CountdownExpired 2", "CountdownExpired 3"}));
 }
 
 TEST_F(SessionFixture, PlayCountdownWarnsEverySecondBelowSix)
@@ -315,7 +281,7 @@ TEST_F(SessionFixture, LongSilenceInAHandCountsAsALostLink)
     session.pump.SilenceCount = 4990;
     Ticks(17); // receive task every second tick: 4998
     EXPECT_EQ(session.pump.SilenceCount, 4998);
-    Receive(Numbered(Command::Play, 0));
+    Receive(Numbered(Command::Deal, 25));
     Ticks(2);
     EXPECT_EQ(session.pump.SilenceCount, 0);
     session.pump.SilenceCount = 4999;

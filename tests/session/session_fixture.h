@@ -34,7 +34,6 @@ using wire::Packet;
 // client's own picture tables, so the windows show what they would.
 struct RecordingGame : GameCommands, CountdownActions, TableResets, SessionSounds, TableDrawing {
     std::vector<std::string> calls;
-    bool mustLead = false;
     std::function<void(const wire::DealView&)> onHandStart;
     table::TablePictures* pictures = nullptr;
 
@@ -52,9 +51,10 @@ struct RecordingGame : GameCommands, CountdownActions, TableResets, SessionSound
     void OnSettlement(const wire::SettlementView&) override { calls.push_back("OnSettlement"); }
     void OnChat(const wire::ChatView&) override { calls.push_back("OnChat"); }
 
-    void PressHideKey() override { calls.push_back("PressHideKey"); }
-    bool LocalPlayerMustLead() override { return mustLead; }
-    void SubmitLowestCard() override { calls.push_back("SubmitLowestCard"); }
+    void CountdownExpired(state::CountdownKind kind) override
+    {
+        calls.push_back("CountdownExpired " + std::to_string(static_cast<int>(kind)));
+    }
 
     void TableLeft() override { calls.push_back("TableLeft"); }
 

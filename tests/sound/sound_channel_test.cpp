@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/hand_sounds.h"
 #include "sound/mod_sound.h"
 #include "support/virtual_platform.h"
 
@@ -89,20 +88,6 @@ TEST_F(Channel, EveryEffectPlaysItsFileOnceReplacingWhateverSounds)
         platform.Advance(5000);
         EXPECT_TRUE(TakeCalls().empty());
     }
-}
-
-TEST_F(Channel, PlaysAndTheEndOfAHandPickTheirEffects)
-{
-    const std::optional<Effect> none;
-    const std::optional<Effect> byType[] = {none, Effect::Play, Effect::Play, Effect::Play, Effect::Play, Effect::Play,
-        Effect::Play, Effect::Play, Effect::Play, Effect::Bomb, Effect::Bomb, Effect::Bomb, Effect::Bomb,
-        Effect::BigBomb, Effect::BigBomb, none};
-    for (int type = 0; type < static_cast<int>(std::size(byType)); ++type)
-        EXPECT_EQ(EffectOfPlay(type), byType[type]) << "play type " << type;
-    EXPECT_EQ(EffectOfPlay(-1), none);
-    EXPECT_EQ(EffectOfPlay(255), none);
-    EXPECT_EQ(EndOfHandEffect(true), Effect::HandWon);
-    EXPECT_EQ(EndOfHandEffect(false), Effect::HandLost);
 }
 
 TEST_F(Channel, StopRewindsAndRestartingTheMusicBeginsItAgain)

@@ -26,20 +26,6 @@ TEST(PlayerRecord, TheHandIsTheHeldSlotsWhateverTheCount)
     EXPECT_TRUE(record.Hand().empty());
 }
 
-TEST(TableState, ResetHandDataEmptiesTheHandsAndKeepsThePlayers)
-{
-    TableState table;
-    table.PlayerRecords[1].name = "east";
-    table.PlayerRecords[1].count = 25;
-    table.LastPlay.Record(rules::PlayType::Single, CardsFrom("5H"));
-    table.Hints.HintCount = 3;
-    table.ResetHandData();
-    EXPECT_EQ(table.PlayerRecords[1].count, 0);
-    EXPECT_EQ(table.PlayerRecords[1].name, "east");
-    EXPECT_EQ(table.LastPlay.LastPlayType, rules::PlayType::Invalid);
-    EXPECT_EQ(table.Hints.HintCount, 0);
-}
-
 // A countdown started at 15 counts 14 down to 0 once a second and expires on the next second;
 // one that is off, or a table whose session is not active, never steps.
 TEST(TurnClock, StepsOnceEveryTwentyTicksAndExpiresAfterZero)

@@ -191,9 +191,6 @@ std::string Snapshot(const TableFixture& f)
     out << places.RestingTop;
     for (const auto& p : places.positions)
         out << " " << p.anchorX << "," << p.anchorY << "," << p.secondX << "," << p.secondY;
-    for (const auto& r : f.state.PlayerRecords)
-        out << " n" << r.count;
-    out << " bid" << f.state.clock.On(state::CountdownKind::Bid) << " settle" << f.state.SettlementShown;
     return out.str();
 }
 
@@ -238,10 +235,6 @@ void MidHand(TableFixture& f)
         c->SetVisible(true);
     m.bombPlayer.Move(0, 0, 10, 10);
     f.hero.sunScore[1]->SetCaption("120");
-    f.state.clock.SetOn(state::CountdownKind::Bid, true);
-    f.state.SettlementShown = true;
-    for (auto& r : f.state.PlayerRecords)
-        r.count = 25;
     f.layout.places.positions[1].anchorX = 999;
     f.layout.places.RestingTop = 1;
 }
