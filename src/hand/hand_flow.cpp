@@ -35,6 +35,7 @@ void HandFlow::ClearHandFlow()
 void HandFlow::ResetHandData()
 {
     auto& state = m_table.state;
+    ++state.TableGeneration;
     for (auto& record : state.PlayerRecords)
         record.count = 0;
     for (auto& place : m_table.places.positions)

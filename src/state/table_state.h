@@ -86,7 +86,7 @@ struct TableState {
     int TimeoutLimit = kTimeoutsBeforeHiding;
     bool HiddenByHideKey = false;
 
-    // Bumped by every table reset and every leave. A routine that waits (and so lets events
+    // Bumped by every reset (of the table, of the hand's data, of the session) and every leave. A routine that waits (and so lets events
     // run) notes it before the wait and stops when it changed meanwhile: the table it was
     // drawing is gone.
     std::uint64_t TableGeneration = 0;
