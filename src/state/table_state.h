@@ -86,9 +86,9 @@ struct TableState {
     int TimeoutLimit = kTimeoutsBeforeHiding;
     bool HiddenByHideKey = false;
 
-    // Bumped by every reset (of the table, of the hand's data, of the session) and every leave. A routine that waits
-    // (and so lets events run) notes it before the wait and stops when it changed meanwhile: the table it was drawing
-    // is gone.
+    // Bumped by every reset (of the table, of the hand's data, of the session) and every
+    // leave. A routine that waits (and so lets events run) notes it before the wait and stops
+    // when it changed meanwhile: the table it was drawing is gone.
     std::uint64_t TableGeneration = 0;
 
     // 1.0 on screens of at least 1024 x 768, 0.78125 on smaller ones: every table position is
