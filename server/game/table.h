@@ -28,6 +28,11 @@ struct TableConfig {
     // Server turn limits: each runs 2 s past the client's own time-out answer, which comes one
     // second after its countdown shows 0 (bid 15 s, show 10 s, ready 15 s, play 20 s).
     std::int64_t bidLimitMs = 18000;
+    // A client can bid only after its deal animation, during which it reads no packet: four
+    // stacks of 22 pictures, 15 ms each at full scale (1.32 s), and the drawing between them
+    // (measured 1.7 s on a slow build). The first bid of every deal gets this much longer, so
+    // that every turn limit counts from the moment the client can act.
+    std::int64_t dealMs = 2000;
     std::int64_t showLimitMs = 13000;
     std::int64_t readyLimitMs = 18000;
     std::int64_t playLimitMs = 23000;

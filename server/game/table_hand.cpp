@@ -140,7 +140,7 @@ void Table::StartHand(std::int64_t now)
     m_current = m_firstBidder;
     m_firstBidder = NextSeat(m_firstBidder);
     SendAll(wire::BiddingBuilder().NextBidder(SeatBitOf(m_current)).StandingBid(0).PreviousBidder(0).Build());
-    ArmTurn(m_config.bidLimitMs, now);
+    ArmTurn(m_config.bidLimitMs + m_config.dealMs, now);
 }
 
 void Table::OnBid(int seat, int bid, std::int64_t now)

@@ -275,13 +275,27 @@ TEST(Table, TurnLimitsAnswerForSilentPlayers)
     TableFixture f(7, config);
     f.SeatEveryone();
     f.StartHand();
-    // Nobody bids: four limits, then a new deal.
+    // Nobody bids: four limits, then a new deal. The first bid of a deal waits out the
+    // client's deal animation too; the others start at once.
     for (int i = 0; i < kSeatCount; ++i) {
-        f.now += config.bidLimitMs;
+        const int bidder = f.table.CurrentSeat();
+        f.now += config.bidLimitMs + (i == 0 ? config.dealMs : 0) - 1;
         f.table.Advance(f.now);
+        EXPECT_EQ(f.table.CurrentSeat(), bidder) << "bid " << i << ": not before the limit";
+        f.now += 1;
+        f.table.Advance(f.now);
+        if (i < kSeatCount - 1)
+            EXPECT_EQ(f.table.CurrentSeat(), NextSeat(bidder)) << "bid " << i;
     }
     EXPECT_EQ(f.table.Stats().redeals, 1u);
     EXPECT_EQ(f.output.To(0, Command::Deal).size(), 2u);
+    // The new deal's first bid waits for its animation again.
+    {
+        const int bidder = f.table.CurrentSeat();
+        f.now += config.bidLimitMs + config.dealMs - 1;
+        f.table.Advance(f.now);
+        EXPECT_EQ(f.table.CurrentSeat(), bidder);
+    }
 
     const int landlord = f.table.CurrentSeat();
     f.Send(landlord, wire::BidBuilder().Seat(SeatBitOf(landlord)).Bid(30).Build());
