@@ -184,6 +184,7 @@ private:
     void CloseTable();
     void HandleContinuePacket(int seat, const wire::Packet& packet, std::int64_t now);
     void SetReady(int seat, std::int64_t now);
+    bool AllReady() const;
 
     // table_hand.cpp: the hand, each packet checked before it acts.
     void HandleBidPacket(int seat, const wire::Packet& packet, std::int64_t now);

@@ -491,6 +491,32 @@ TEST(Table, ComputerPlayersGetReadyOnlyAfterTheirDelay)
     EXPECT_EQ(f.table.CurrentPhase(), Phase::Bidding) << "all four ready: the next hand starts";
 }
 
+// A person ready before the computer players sit down: the hand starts as the last one sits,
+// not at the start limit; one who is not ready waits for the limit.
+TEST(Table, AHandStartsWhenTheTableFillsWithEveryoneReady)
+{
+    TableConfig config = TableFixture::Config();
+    config.bots = 3;
+    for (const bool ready : {true, false}) {
+        TableFixture f(3, config);
+        f.table.Sit(0, Person(0), false, f.now);
+        if (ready)
+            f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
+        for (int i = 0; i < 3; ++i) {
+            f.now += config.botDelayMs;
+            f.table.Advance(f.now);
+        }
+        ASSERT_EQ(f.table.SeatedCount(), 4);
+        EXPECT_EQ(f.table.CurrentPhase(), ready ? Phase::Bidding : Phase::Waiting) << "ready " << ready;
+        if (!ready) {
+            EXPECT_EQ(f.table.NextEvent(), f.now + config.startLimitMs);
+            f.now += config.startLimitMs;
+            f.table.Advance(f.now);
+            EXPECT_EQ(f.table.CurrentPhase(), Phase::Bidding);
+        }
+    }
+}
+
 TEST(Scoring, BombsAndSettlement)
 {
     BombLedger bombs;
