@@ -116,6 +116,8 @@ public:
     int Id() const { return m_id; }
     Phase CurrentPhase() const { return m_phase; }
     bool HandInProgress() const { return m_phase != Phase::Waiting; }
+    // Between a settlement and the next hand.
+    bool JustSettled() const { return m_phase == Phase::Waiting && m_settled; }
     bool IsOccupied(int seat) const { return m_seats[Index(seat)].occupied; }
     bool IsBot(int seat) const { return m_seats[Index(seat)].bot; }
     bool IsConnected(int seat) const { return m_seats[Index(seat)].connected; }
@@ -134,8 +136,10 @@ public:
     // Leaves for good: between hands the others get command 21; during a hand command 16 (byte
     // 15 = 1), the hand is abandoned and the table closes for everyone.
     void Leave(int seat, std::int64_t now);
-    // A person's connection dropped: between hands that is leaving; during a hand the seat is
-    // kept for the reconnect grace and its turns run out on the table's limits.
+    // A person's connection dropped: between hands that is leaving; during a hand, and between
+    // a settlement and the next hand (the result may not have reached him), the seat is kept
+    // for the reconnect grace and its turns run out on the table's limits. A seat still
+    // waiting when the next hand would start leaves first.
     void Disconnected(int seat, std::int64_t now);
     void Reconnected(int seat);
     // Every packet of a seated person.
@@ -220,6 +224,7 @@ private:
     TableStats m_stats;
 
     Phase m_phase = Phase::Waiting;
+    bool m_settled = false;
     std::uint64_t m_handNumber = 0;
     int m_firstBidder = kSeatCount - 1;
     int m_current = 0;

@@ -109,6 +109,7 @@ void Table::StartHand(std::int64_t now)
 {
     m_startAt = -1;
     m_botReadyAt = -1;
+    m_settled = false;
     ++m_handNumber;
     Deck deck = NewDeck();
     Shuffle(deck, m_random);

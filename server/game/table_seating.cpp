@@ -139,6 +139,7 @@ void Table::CloseTable()
             m_output.SeatClosed(m_id, seat);
     }
     m_phase = Phase::Waiting;
+    m_settled = false;
     m_turnDeadline = m_botAt = m_startAt = m_botFillAt = m_botReadyAt = -1;
 }
 
@@ -147,7 +148,7 @@ void Table::Disconnected(int seat, std::int64_t now)
     Seat& s = m_seats[Index(seat)];
     if (!s.occupied || s.bot)
         return;
-    if (m_phase == Phase::Waiting) {
+    if (m_phase == Phase::Waiting && !m_settled) {
         Leave(seat, now);
         return;
     }

@@ -1,5 +1,6 @@
 #include "net/game_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -17,6 +18,8 @@ namespace {
 
 // A seat waiting for its reconnect keeps at most this many packets for the replay.
 constexpr std::size_t kMaxPendingPackets = 512;
+// Tokens a seat's reconnect may carry: the newest this many since its login.
+constexpr std::size_t kMaxSeatTokens = 64;
 // Packets a connection may send before login that are neither login nor reconnect.
 constexpr int kMaxBadBeforeLogin = 3;
 constexpr std::int64_t kWatchIntervalMs = 1000;
@@ -236,18 +239,25 @@ void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
         return;
     }
     ++m_counters.loginsAccepted;
-    c.token = NewToken();
     c.table = key.table;
     c.seat = key.seat;
     SeatLink& link = Link(key.table, key.seat);
     link = SeatLink{};
     link.connection = &c;
     link.account = account;
-    link.token = c.token;
+    Issue(link, c);
     m_seatedAccounts.insert(account);
     answer(wire::LoginResult::Accepted);
     TableById(key.table).Sit(key.seat, info, false, Now());
     Rearm(key.table);
+}
+
+void GameServer::Issue(SeatLink& link, Connection& c)
+{
+    c.token = NewToken();
+    if (link.tokens.size() == kMaxSeatTokens)
+        link.tokens.erase(link.tokens.begin());
+    link.tokens.push_back(c.token);
 }
 
 void GameServer::HandleReconnect(Connection& c, const wire::Packet& packet)
@@ -257,20 +267,26 @@ void GameServer::HandleReconnect(Connection& c, const wire::Packet& packet)
     LoginKeyFields key;
     // The seat holder proved the key once; its expiry does not cut a running hand short.
     const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), true, &key);
-    bool accepted = check == KeyCheck::Valid && key.table <= static_cast<int>(m_tables.size());
-    SeatLink* link = accepted ? &Link(key.table, key.seat) : nullptr;
-    accepted = accepted && link->account == account && link->connection == nullptr
-        && link->token == login.SessionToken() && TableById(key.table).IsOccupied(key.seat);
-    if (!accepted) {
-        Write(c, wire::ReconnectAnswerBuilder().Accepted(false).Build());
-        Close(c, std::string("reconnect refused (key ") + KeyCheckName(check) + ")");
+    const bool known = check == KeyCheck::Valid && key.table >= 1 && key.table <= static_cast<int>(m_tables.size());
+    SeatLink* link = known ? &Link(key.table, key.seat) : nullptr;
+    const bool waiting = link && link->account == account && link->connection == nullptr
+        && TableById(key.table).IsOccupied(key.seat) && !TableById(key.table).IsConnected(key.seat);
+    // No hand to rejoin (never seated, or the hand was settled or abandoned since): the
+    // client's stored login packet keeps command 28 after a reconnect, so this is a login.
+    if (!waiting) {
+        HandleLogin(c, packet);
         return;
     }
-    c.token = NewToken();
+    const std::uint16_t token = login.SessionToken();
+    if (std::find(link->tokens.begin(), link->tokens.end(), token) == link->tokens.end()) {
+        Write(c, wire::ReconnectAnswerBuilder().Accepted(false).Build());
+        Close(c, "reconnect refused: a token never issued to the seat");
+        return;
+    }
     c.table = key.table;
     c.seat = key.seat;
     link->connection = &c;
-    link->token = c.token;
+    Issue(*link, c);
     Write(c, wire::ReconnectAnswerBuilder().Accepted(true).Build());
     // What the table said meanwhile, in order.
     std::deque<wire::Packet> pending;
@@ -292,6 +308,14 @@ void GameServer::Write(Connection& c, wire::Packet packet)
 void GameServer::Send(int table, int seat, const wire::Packet& packet)
 {
     SeatLink& link = Link(table, seat);
+    const auto command = static_cast<wire::Command>(packet.CommandByte());
+    if (command == wire::Command::Deal && wire::DealView(packet).IsNewDeal())
+        link.settlement.clear();
+    if (command == wire::Command::Settlement) {
+        if (link.settlement.size() == kSeatCount)
+            link.settlement.clear();
+        link.settlement.push_back(packet);
+    }
     if (link.connection) {
         Write(*link.connection, packet);
     } else if (!link.account.empty() && link.pending.size() < kMaxPendingPackets) {
@@ -345,8 +369,12 @@ void GameServer::Detach(Connection& c)
         }
     }
     // Between hands this is leaving, and the table closes the seat; during a hand the seat
-    // waits for the reconnect.
+    // waits for the reconnect. Dropped after a settlement, it waits too: the result may not
+    // have reached the client, so the replay starts with the four settlement packets.
+    const bool afterSettlement = t.JustSettled();
     t.Disconnected(seat, Now());
+    if (afterSettlement && t.IsOccupied(seat) && !t.IsConnected(seat))
+        link.pending.assign(link.settlement.begin(), link.settlement.end());
     Rearm(table);
 }
 

@@ -448,8 +448,13 @@ TEST(Table, ComputerPlayersFillTheTableAndPlay)
     }
     ASSERT_EQ(f.output.commits.size(), 1u);
     EXPECT_EQ(f.table.Stats().violations, 0u);
-    // The person leaves: the computer players go with him.
+    // The person's connection drops right after the settlement: his seat waits (the result may
+    // not have reached him) until the next hand would start; then he leaves, and the computer
+    // players go with him.
     f.table.Disconnected(0, f.now);
+    EXPECT_EQ(f.table.SeatedCount(), 4);
+    f.now += config.readyLimitMs;
+    f.table.Advance(f.now);
     EXPECT_EQ(f.table.SeatedCount(), 0);
 }
 
