@@ -61,7 +61,7 @@ struct TableConfig {
 // A settled hand as the store keeps it.
 struct SettledHand {
     int table = 0;
-    std::uint64_t handNumber = 0; // per table, from 1
+    std::uint64_t handNumber = 0; // per table, from 1, going on across restarts
     int landlord = 0;
     int bid = 0;
     bool shown = false;
@@ -148,6 +148,9 @@ public:
     void Notice(std::string_view text);
     // Command 22 to everyone, then the table empties.
     void End(std::string_view text);
+
+    // Hand numbers go on from `last` (the highest one stored for this table).
+    void ContinueHandNumbers(std::uint64_t last) { m_handNumber = last; }
 
     // Fills every empty seat with a computer player at once.
     void SeatComputerPlayers(std::int64_t now);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -27,6 +28,23 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
+
+// "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
+std::string Stamp()
+{
+    constexpr int kMsPerSecond = 1000;
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / kMsPerSecond);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+    char out[48];
+    std::snprintf(out, sizeof out, "%.*s.%03dZ", static_cast<int>(n), text, static_cast<int>(ms % kMsPerSecond));
+    return out;
+}
 
 std::uint64_t WallSeconds()
 {
@@ -50,6 +68,11 @@ GameServer::GameServer(const ServerOptions& options, std::string secret, PlayerS
         const std::uint64_t seed = m_options.seed ? *m_options.seed + static_cast<std::uint64_t>(id)
                                                   : (std::uint64_t{entropy()} << 32 | entropy());
         m_tables.push_back(std::make_unique<Table>(id, m_options.table, output, seed));
+        try {
+            m_tables.back()->ContinueHandNumbers(m_store.LastHandNumber(id));
+        } catch (const StoreError& e) {
+            Log(id, -1, "store: no last hand number: " + e.what);
+        }
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, id] {
@@ -111,8 +134,8 @@ std::uint16_t GameServer::NewToken()
 
 void GameServer::Log(int table, int seat, std::string_view what)
 {
-    std::fprintf(
-        stderr, "qfpy-server: table %d seat %d: %.*s\n", table, seat, static_cast<int>(what.size()), what.data());
+    std::fprintf(stderr, "%s qfpy-server: table %d seat %d: %.*s\n", Stamp().c_str(), table, seat,
+        static_cast<int>(what.size()), what.data());
 }
 
 void GameServer::OnNewConnection()
@@ -230,12 +253,21 @@ void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
     PlayerInfo info;
     try {
         info = m_store.LoadOrCreate(account, m_options.startingCoins, static_cast<std::int64_t>(WallSeconds()));
-        m_store.CountLogin(account);
-        ++info.logins;
+        if (info.coins > 0) {
+            m_store.CountLogin(account);
+            ++info.logins;
+        }
     } catch (const StoreError& e) {
         Log(key.table, key.seat, "store: " + e.what);
         answer(wire::LoginResult::TableUnavailable);
         Close(c, "login refused: store failed");
+        return;
+    }
+    // A loser pays at most what he has: an account without coins would play at no risk.
+    if (info.coins <= 0) {
+        ++m_counters.loginsRefused;
+        Write(c, wire::TableNoticeBuilder().Text(kNoCoinsNotice).Build());
+        Close(c, "login refused: no coins");
         return;
     }
     ++m_counters.loginsAccepted;
@@ -383,8 +415,8 @@ void GameServer::Close(Connection& c, std::string_view why)
     if (c.closing)
         return;
     if (why != "seat closed by the table")
-        std::fprintf(stderr, "qfpy-server: connection %llu: %.*s\n", static_cast<unsigned long long>(c.id),
-            static_cast<int>(why.size()), why.data());
+        std::fprintf(stderr, "%s qfpy-server: connection %llu: %.*s\n", Stamp().c_str(),
+            static_cast<unsigned long long>(c.id), static_cast<int>(why.size()), why.data());
     Detach(c);
     c.closing = true;
     // Lets the written packets leave first; `disconnected` follows.

@@ -447,6 +447,39 @@ TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
     EXPECT_EQ(wire::LoginAnswerView(expired->Packets().front()).Result(), 0);
 }
 
+// An account without coins is refused with a notice that says why (command 22, which the
+// client shows before it returns to the hall), not counted as a login. Hands are numbered on
+// from the highest stored for the table: unique across restarts.
+TEST_F(Server, NoLoginWithoutCoinsAndHandNumbersGoOnAcrossRestarts)
+{
+    {
+        PlayerStore before;
+        std::string error;
+        ASSERT_TRUE(before.Open(Database(), error)) << error;
+        SettledHand old;
+        old.table = 1;
+        old.handNumber = 41;
+        for (int seat = 0; seat < kSeatCount; ++seat)
+            old.players[static_cast<std::size_t>(seat)].account = "old" + std::to_string(seat);
+        before.CommitHand(old, 0);
+        before.LoadOrCreate("broke", 0, 0);
+    }
+    ServerOptions options = FastOptions();
+    StartServer(options);
+    ScriptedClient& broke = Client("broke", 2, 0);
+    ASSERT_TRUE(WaitFor([&] { return broke.WasClosedByServer(); }));
+    ASSERT_EQ(broke.Received().size(), 1u);
+    EXPECT_EQ(
+        wire::TableNoticeView(broke.ReceivedOf(Command::TableNotice).at(0)).Text(), "您的金币不够，不能进入游戏！");
+    EXPECT_EQ(m_store.Find("broke")->logins, 0);
+    EXPECT_FALSE(m_server->Stats().loginsAccepted);
+
+    auto clients = FullTable(1, "n", true);
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->Stats().hands >= 1; }));
+    EXPECT_GE(m_store.LastHandNumber(1), 42u);
+    EXPECT_LT(m_store.LastHandNumber(1), 41u + 1000u);
+}
+
 // Lost right after the settlement (the server learns of it once the four packets are out): the
 // seat waits, and the reconnect gets command 29 and then the four settlement packets. A seat not
 // back by the next hand leaves between hands, as if it had left then.
