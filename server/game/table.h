@@ -28,6 +28,11 @@ struct TableConfig {
     // Server turn limits: each runs 2 s past the client's own time-out answer, which comes one
     // second after its countdown shows 0 (bid 15 s, show 10 s, ready 15 s, play 20 s).
     std::int64_t bidLimitMs = 18000;
+    // A client can bid only after its deal animation, during which it reads no packet: four
+    // stacks of 22 pictures, 15 ms each at full scale (1.32 s), and the drawing between them
+    // (measured 1.7 s on a slow build). The first bid of every deal gets this much longer, so
+    // that every turn limit counts from the moment the client can act.
+    std::int64_t dealMs = 2000;
     std::int64_t showLimitMs = 13000;
     std::int64_t readyLimitMs = 18000;
     std::int64_t playLimitMs = 23000;
@@ -56,7 +61,7 @@ struct TableConfig {
 // A settled hand as the store keeps it.
 struct SettledHand {
     int table = 0;
-    std::uint64_t handNumber = 0; // per table, from 1
+    std::uint64_t handNumber = 0; // per table, from 1, going on across restarts
     int landlord = 0;
     int bid = 0;
     bool shown = false;
@@ -111,6 +116,8 @@ public:
     int Id() const { return m_id; }
     Phase CurrentPhase() const { return m_phase; }
     bool HandInProgress() const { return m_phase != Phase::Waiting; }
+    // Between a settlement and the next hand.
+    bool JustSettled() const { return m_phase == Phase::Waiting && m_settled; }
     bool IsOccupied(int seat) const { return m_seats[Index(seat)].occupied; }
     bool IsBot(int seat) const { return m_seats[Index(seat)].bot; }
     bool IsConnected(int seat) const { return m_seats[Index(seat)].connected; }
@@ -129,8 +136,10 @@ public:
     // Leaves for good: between hands the others get command 21; during a hand command 16 (byte
     // 15 = 1), the hand is abandoned and the table closes for everyone.
     void Leave(int seat, std::int64_t now);
-    // A person's connection dropped: between hands that is leaving; during a hand the seat is
-    // kept for the reconnect grace and its turns run out on the table's limits.
+    // A person's connection dropped: between hands that is leaving; during a hand, and between
+    // a settlement and the next hand (the result may not have reached him), the seat is kept
+    // for the reconnect grace and its turns run out on the table's limits. A seat still
+    // waiting when the next hand would start leaves first.
     void Disconnected(int seat, std::int64_t now);
     void Reconnected(int seat);
     // Every packet of a seated person.
@@ -139,6 +148,9 @@ public:
     void Notice(std::string_view text);
     // Command 22 to everyone, then the table empties.
     void End(std::string_view text);
+
+    // Hand numbers go on from `last` (the highest one stored for this table).
+    void ContinueHandNumbers(std::uint64_t last) { m_handNumber = last; }
 
     // Fills every empty seat with a computer player at once.
     void SeatComputerPlayers(std::int64_t now);
@@ -179,6 +191,7 @@ private:
     void CloseTable();
     void HandleContinuePacket(int seat, const wire::Packet& packet, std::int64_t now);
     void SetReady(int seat, std::int64_t now);
+    bool AllReady() const;
 
     // table_hand.cpp: the hand, each packet checked before it acts.
     void HandleBidPacket(int seat, const wire::Packet& packet, std::int64_t now);
@@ -214,6 +227,7 @@ private:
     TableStats m_stats;
 
     Phase m_phase = Phase::Waiting;
+    bool m_settled = false;
     std::uint64_t m_handNumber = 0;
     int m_firstBidder = kSeatCount - 1;
     int m_current = 0;

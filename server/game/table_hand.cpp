@@ -109,6 +109,7 @@ void Table::StartHand(std::int64_t now)
 {
     m_startAt = -1;
     m_botReadyAt = -1;
+    m_settled = false;
     ++m_handNumber;
     Deck deck = NewDeck();
     Shuffle(deck, m_random);
@@ -140,7 +141,7 @@ void Table::StartHand(std::int64_t now)
     m_current = m_firstBidder;
     m_firstBidder = NextSeat(m_firstBidder);
     SendAll(wire::BiddingBuilder().NextBidder(SeatBitOf(m_current)).StandingBid(0).PreviousBidder(0).Build());
-    ArmTurn(m_config.bidLimitMs, now);
+    ArmTurn(m_config.bidLimitMs + m_config.dealMs, now);
 }
 
 void Table::OnBid(int seat, int bid, std::int64_t now)

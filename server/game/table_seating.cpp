@@ -82,7 +82,10 @@ void Table::AfterSeatingChange(std::int64_t now)
     }
     if (SeatedCount() == kSeatCount) {
         m_botFillAt = -1;
-        if (m_phase == Phase::Waiting && m_startAt < 0)
+        // Everyone ready (the people before the computer players sat down): at once.
+        if (m_phase == Phase::Waiting && AllReady())
+            m_startAt = now;
+        else if (m_phase == Phase::Waiting && m_startAt < 0)
             m_startAt = now + m_config.startLimitMs;
         return;
     }
@@ -136,6 +139,7 @@ void Table::CloseTable()
             m_output.SeatClosed(m_id, seat);
     }
     m_phase = Phase::Waiting;
+    m_settled = false;
     m_turnDeadline = m_botAt = m_startAt = m_botFillAt = m_botReadyAt = -1;
 }
 
@@ -144,7 +148,7 @@ void Table::Disconnected(int seat, std::int64_t now)
     Seat& s = m_seats[Index(seat)];
     if (!s.occupied || s.bot)
         return;
-    if (m_phase == Phase::Waiting) {
+    if (m_phase == Phase::Waiting && !m_settled) {
         Leave(seat, now);
         return;
     }
@@ -183,9 +187,13 @@ void Table::SetReady(int seat, std::int64_t now)
         return;
     s.ready = true;
     SendAll(wire::ReadyBuilder().Ready(true).Account(s.info.account).Build());
-    if (SeatedCount() == kSeatCount
-        && std::all_of(m_seats.begin(), m_seats.end(), [](const Seat& x) { return x.ready; }))
+    if (SeatedCount() == kSeatCount && AllReady())
         m_startAt = now;
+}
+
+bool Table::AllReady() const
+{
+    return std::all_of(m_seats.begin(), m_seats.end(), [](const Seat& x) { return x.occupied && x.ready; });
 }
 
 } // namespace qfpy::server

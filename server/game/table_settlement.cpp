@@ -101,6 +101,7 @@ void Table::Settle(std::int64_t now)
     }
 
     m_phase = Phase::Waiting;
+    m_settled = true;
     m_turnDeadline = m_botAt = -1;
     // People out of coins leave before the next hand; their clients and the others' close the
     // table. A computer player out of coins is replaced.

@@ -219,6 +219,16 @@ bool Table::Step(std::int64_t now)
             return true;
         }
         if (m_startAt >= 0 && m_startAt <= now) {
+            // A seat dropped after the last settlement and not back: it leaves, and the table
+            // fills again before the next hand.
+            for (int seat = 0; seat < kSeatCount; ++seat) {
+                const Seat& s = m_seats[Index(seat)];
+                if (s.occupied && !s.bot && !s.connected) {
+                    m_output.Log(m_id, seat, "not back by the next hand: leaves");
+                    Leave(seat, now);
+                    return true;
+                }
+            }
             if (SeatedCount() == kSeatCount)
                 StartHand(now);
             else

@@ -1,7 +1,9 @@
 #include "net/game_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -17,6 +19,8 @@ namespace {
 
 // A seat waiting for its reconnect keeps at most this many packets for the replay.
 constexpr std::size_t kMaxPendingPackets = 512;
+// Tokens a seat's reconnect may carry: the newest this many since its login.
+constexpr std::size_t kMaxSeatTokens = 64;
 // Packets a connection may send before login that are neither login nor reconnect.
 constexpr int kMaxBadBeforeLogin = 3;
 constexpr std::int64_t kWatchIntervalMs = 1000;
@@ -24,6 +28,23 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
+
+// "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
+std::string Stamp()
+{
+    constexpr int kMsPerSecond = 1000;
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / kMsPerSecond);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+    char out[48];
+    std::snprintf(out, sizeof out, "%.*s.%03dZ", static_cast<int>(n), text, static_cast<int>(ms % kMsPerSecond));
+    return out;
+}
 
 std::uint64_t WallSeconds()
 {
@@ -47,6 +68,11 @@ GameServer::GameServer(const ServerOptions& options, std::string secret, PlayerS
         const std::uint64_t seed = m_options.seed ? *m_options.seed + static_cast<std::uint64_t>(id)
                                                   : (std::uint64_t{entropy()} << 32 | entropy());
         m_tables.push_back(std::make_unique<Table>(id, m_options.table, output, seed));
+        try {
+            m_tables.back()->ContinueHandNumbers(m_store.LastHandNumber(id));
+        } catch (const StoreError& e) {
+            Log(id, -1, "store: no last hand number: " + e.what);
+        }
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, id] {
@@ -108,8 +134,8 @@ std::uint16_t GameServer::NewToken()
 
 void GameServer::Log(int table, int seat, std::string_view what)
 {
-    std::fprintf(
-        stderr, "qfpy-server: table %d seat %d: %.*s\n", table, seat, static_cast<int>(what.size()), what.data());
+    std::fprintf(stderr, "%s qfpy-server: table %d seat %d: %.*s\n", Stamp().c_str(), table, seat,
+        static_cast<int>(what.size()), what.data());
 }
 
 void GameServer::OnNewConnection()
@@ -227,27 +253,43 @@ void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
     PlayerInfo info;
     try {
         info = m_store.LoadOrCreate(account, m_options.startingCoins, static_cast<std::int64_t>(WallSeconds()));
-        m_store.CountLogin(account);
-        ++info.logins;
+        if (info.coins > 0) {
+            m_store.CountLogin(account);
+            ++info.logins;
+        }
     } catch (const StoreError& e) {
         Log(key.table, key.seat, "store: " + e.what);
         answer(wire::LoginResult::TableUnavailable);
         Close(c, "login refused: store failed");
         return;
     }
+    // A loser pays at most what he has: an account without coins would play at no risk.
+    if (info.coins <= 0) {
+        ++m_counters.loginsRefused;
+        Write(c, wire::TableNoticeBuilder().Text(kNoCoinsNotice).Build());
+        Close(c, "login refused: no coins");
+        return;
+    }
     ++m_counters.loginsAccepted;
-    c.token = NewToken();
     c.table = key.table;
     c.seat = key.seat;
     SeatLink& link = Link(key.table, key.seat);
     link = SeatLink{};
     link.connection = &c;
     link.account = account;
-    link.token = c.token;
+    Issue(link, c);
     m_seatedAccounts.insert(account);
     answer(wire::LoginResult::Accepted);
     TableById(key.table).Sit(key.seat, info, false, Now());
     Rearm(key.table);
+}
+
+void GameServer::Issue(SeatLink& link, Connection& c)
+{
+    c.token = NewToken();
+    if (link.tokens.size() == kMaxSeatTokens)
+        link.tokens.erase(link.tokens.begin());
+    link.tokens.push_back(c.token);
 }
 
 void GameServer::HandleReconnect(Connection& c, const wire::Packet& packet)
@@ -257,20 +299,26 @@ void GameServer::HandleReconnect(Connection& c, const wire::Packet& packet)
     LoginKeyFields key;
     // The seat holder proved the key once; its expiry does not cut a running hand short.
     const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), true, &key);
-    bool accepted = check == KeyCheck::Valid && key.table <= static_cast<int>(m_tables.size());
-    SeatLink* link = accepted ? &Link(key.table, key.seat) : nullptr;
-    accepted = accepted && link->account == account && link->connection == nullptr
-        && link->token == login.SessionToken() && TableById(key.table).IsOccupied(key.seat);
-    if (!accepted) {
-        Write(c, wire::ReconnectAnswerBuilder().Accepted(false).Build());
-        Close(c, std::string("reconnect refused (key ") + KeyCheckName(check) + ")");
+    const bool known = check == KeyCheck::Valid && key.table >= 1 && key.table <= static_cast<int>(m_tables.size());
+    SeatLink* link = known ? &Link(key.table, key.seat) : nullptr;
+    const bool waiting = link && link->account == account && link->connection == nullptr
+        && TableById(key.table).IsOccupied(key.seat) && !TableById(key.table).IsConnected(key.seat);
+    // No hand to rejoin (never seated, or the hand was settled or abandoned since): the
+    // client's stored login packet keeps command 28 after a reconnect, so this is a login.
+    if (!waiting) {
+        HandleLogin(c, packet);
         return;
     }
-    c.token = NewToken();
+    const std::uint16_t token = login.SessionToken();
+    if (std::find(link->tokens.begin(), link->tokens.end(), token) == link->tokens.end()) {
+        Write(c, wire::ReconnectAnswerBuilder().Accepted(false).Build());
+        Close(c, "reconnect refused: a token never issued to the seat");
+        return;
+    }
     c.table = key.table;
     c.seat = key.seat;
     link->connection = &c;
-    link->token = c.token;
+    Issue(*link, c);
     Write(c, wire::ReconnectAnswerBuilder().Accepted(true).Build());
     // What the table said meanwhile, in order.
     std::deque<wire::Packet> pending;
@@ -292,6 +340,14 @@ void GameServer::Write(Connection& c, wire::Packet packet)
 void GameServer::Send(int table, int seat, const wire::Packet& packet)
 {
     SeatLink& link = Link(table, seat);
+    const auto command = static_cast<wire::Command>(packet.CommandByte());
+    if (command == wire::Command::Deal && wire::DealView(packet).IsNewDeal())
+        link.settlement.clear();
+    if (command == wire::Command::Settlement) {
+        if (link.settlement.size() == kSeatCount)
+            link.settlement.clear();
+        link.settlement.push_back(packet);
+    }
     if (link.connection) {
         Write(*link.connection, packet);
     } else if (!link.account.empty() && link.pending.size() < kMaxPendingPackets) {
@@ -345,8 +401,12 @@ void GameServer::Detach(Connection& c)
         }
     }
     // Between hands this is leaving, and the table closes the seat; during a hand the seat
-    // waits for the reconnect.
+    // waits for the reconnect. Dropped after a settlement, it waits too: the result may not
+    // have reached the client, so the replay starts with the four settlement packets.
+    const bool afterSettlement = t.JustSettled();
     t.Disconnected(seat, Now());
+    if (afterSettlement && t.IsOccupied(seat) && !t.IsConnected(seat))
+        link.pending.assign(link.settlement.begin(), link.settlement.end());
     Rearm(table);
 }
 
@@ -355,8 +415,8 @@ void GameServer::Close(Connection& c, std::string_view why)
     if (c.closing)
         return;
     if (why != "seat closed by the table")
-        std::fprintf(stderr, "qfpy-server: connection %llu: %.*s\n", static_cast<unsigned long long>(c.id),
-            static_cast<int>(why.size()), why.data());
+        std::fprintf(stderr, "%s qfpy-server: connection %llu: %.*s\n", Stamp().c_str(),
+            static_cast<unsigned long long>(c.id), static_cast<int>(why.size()), why.data());
     Detach(c);
     c.closing = true;
     // Lets the written packets leave first; `disconnected` follows.

@@ -73,12 +73,16 @@ private:
     };
 
     // Who holds a seat: the connection, or nobody while the seat waits for a reconnect; the
-    // packets meanwhile are kept for replay.
+    // packets meanwhile are kept for replay. A reconnect may carry any token issued to the seat
+    // since its login (the client does not take the token of command 29, so after a reconnect
+    // it still holds the previous one until the next packet). The seat's copies of the last
+    // settlement are kept until its next deal, for a reconnect after the hand ended.
     struct SeatLink {
         Connection* connection = nullptr;
         std::string account;
-        std::uint16_t token = 0;
+        std::vector<std::uint16_t> tokens;
         std::deque<wire::Packet> pending;
+        std::vector<wire::Packet> settlement;
     };
 
     // TableOutput
@@ -98,6 +102,7 @@ private:
     void HandlePacket(Connection& c, const wire::Packet& packet);
     void HandleLogin(Connection& c, const wire::Packet& packet);
     void HandleReconnect(Connection& c, const wire::Packet& packet);
+    void Issue(SeatLink& link, Connection& c);
     void Write(Connection& c, wire::Packet packet);
     // Flushes what is written and closes; the connection leaves its seat first.
     void Close(Connection& c, std::string_view why);

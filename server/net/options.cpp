@@ -101,6 +101,8 @@ const std::vector<Option>& Options()
             [](ServerOptions& o) -> std::int64_t& { return o.table.startLimitMs; }),
         Int("bid_limit_ms", "server limit for a bid (default 18000)", 0, kMaxMs,
             [](ServerOptions& o) -> std::int64_t& { return o.table.bidLimitMs; }),
+        Int("deal_ms", "the client's deal animation, added to the first bid's limit (default 2000)", 0, kMaxMs,
+            [](ServerOptions& o) -> std::int64_t& { return o.table.dealMs; }),
         Int("show_limit_ms", "server limit for the show choice (default 13000)", 0, kMaxMs,
             [](ServerOptions& o) -> std::int64_t& { return o.table.showLimitMs; }),
         Int("ready_limit_ms", "next hand starts this long after a settlement (default 18000)", 0, kMaxMs,

@@ -1,5 +1,7 @@
 #include "store/store.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace qfpy::server {
@@ -202,6 +204,13 @@ void PlayerStore::CommitHand(const SettledHand& hand, std::int64_t now)
         sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+std::uint64_t PlayerStore::LastHandNumber(int table)
+{
+    Statement last(m_db, "SELECT COALESCE(MAX(hand_number), 0) FROM hands WHERE table_id = ?1");
+    last.Bind(1, std::int64_t{table});
+    return last.Step() ? static_cast<std::uint64_t>(std::max<std::int64_t>(last.Int(0), 0)) : 0;
 }
 
 std::int64_t PlayerStore::HandCount()

@@ -6,6 +6,7 @@
 //   players(account PRIMARY KEY, nickname, coins, score, level, wins, losses, logins,
 //           disconnects, created)          level = LevelOf(score); created = seconds since 1970
 //   hands(id PRIMARY KEY, table_id, hand_number, landlord, bid, shown, landlord_won, settled)
+//           hand_number goes on per table across restarts (LastHandNumber)
 //   hand_seats(hand_id, seat, account, bot, total, final_total, result, coins_after)
 //
 // Every statement binds its values; no outside text is ever part of SQL.
@@ -40,6 +41,8 @@ public:
     void CommitHand(const SettledHand& hand, std::int64_t now);
 
     std::int64_t HandCount();
+    // The highest hand number stored for a table, 0 when none.
+    std::uint64_t LastHandNumber(int table);
     std::optional<PlayerInfo> Find(const std::string& account);
 
 private:

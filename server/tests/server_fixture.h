@@ -53,6 +53,7 @@ inline ServerOptions FastOptions()
     o.table.startLimitMs = 100;
     o.table.readyLimitMs = 2000;
     o.table.bidLimitMs = 600;
+    o.table.dealMs = 0;
     o.table.showLimitMs = 600;
     o.table.playLimitMs = 600;
     o.table.reconnectGraceMs = 1500;

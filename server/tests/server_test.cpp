@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include <QProcess>
@@ -14,7 +15,53 @@ namespace {
 
 using wire::Command;
 
-class Server : public ServerFixture { };
+class Server : public ServerFixture {
+protected:
+    // A bare connection that sends one login packet (18, or 28 with `token`) as the client's
+    // stored login packet is sent, and collects what comes back.
+    struct RawPeer {
+        QTcpSocket socket;
+        QByteArray bytes;
+
+        std::vector<wire::Packet> Packets() const
+        {
+            std::vector<wire::Packet> out;
+            for (qsizetype at = 0; at + static_cast<qsizetype>(wire::kPacketSize) <= bytes.size();
+                 at += static_cast<qsizetype>(wire::kPacketSize)) {
+                wire::Packet p;
+                std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData() + at), wire::kPacketSize,
+                    p.MutableBytes().begin());
+                out.push_back(p);
+            }
+            return out;
+        }
+        std::vector<wire::Packet> Of(Command command) const
+        {
+            std::vector<wire::Packet> out;
+            for (const auto& p : Packets()) {
+                if (p.CommandByte() == static_cast<std::uint8_t>(command))
+                    out.push_back(p);
+            }
+            return out;
+        }
+    };
+
+    std::unique_ptr<RawPeer> Raw(const std::string& account, const std::string& key, std::optional<std::uint16_t> token)
+    {
+        auto peer = std::make_unique<RawPeer>();
+        RawPeer* p = peer.get();
+        QObject::connect(&p->socket, &QTcpSocket::readyRead, [p] { p->bytes += p->socket.readAll(); });
+        p->socket.connectToHost(QStringLiteral("127.0.0.1"), m_server->Port());
+        EXPECT_TRUE(WaitFor([p] { return p->socket.state() == QAbstractSocket::ConnectedState; }));
+        wire::LoginBuilder login;
+        login.AccountName(account).LoginKey(key);
+        if (token)
+            login.Reconnect(*token);
+        p->socket.write(reinterpret_cast<const char*>(login.Build().Bytes().data()), wire::kPacketSize);
+        EXPECT_TRUE(WaitFor([p] { return p->bytes.size() >= static_cast<qsizetype>(wire::kPacketSize); }));
+        return peer;
+    }
+};
 
 // The packets of a client up to the end of its first hand.
 class FirstHand {
@@ -327,14 +374,151 @@ TEST_F(Server, ReconnectWithinTheGraceAndAfterIt)
     ASSERT_TRUE(WaitFor([&] { return !impostor.ReceivedOf(Command::ReconnectAnswer).empty(); }));
     EXPECT_FALSE(wire::ReconnectAnswerView(impostor.ReceivedOf(Command::ReconnectAnswer)[0]).IsAccepted());
 
-    // After the grace the seat is gone: the others are told, and a reconnect is refused.
+    // After the grace the seat is gone and the hand abandoned: the others are told, and the
+    // reconnect packet, with no hand to rejoin, is answered as a login.
     ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::ContinueOrLeave).empty(); }));
     clients[1]->Reconnect(QStringLiteral("127.0.0.1"), m_server->Port());
-    ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::ReconnectAnswer).empty(); }));
-    EXPECT_FALSE(wire::ReconnectAnswerView(clients[1]->ReceivedOf(Command::ReconnectAnswer)[0]).IsAccepted());
+    ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::Login).empty(); }));
+    EXPECT_TRUE(clients[1]->ReceivedOf(Command::ReconnectAnswer).size() == 0);
+    EXPECT_TRUE(wire::LoginAnswerView(clients[1]->ReceivedOf(Command::Login).back()).IsAccepted());
     const auto r1 = m_store.Find("r1");
     ASSERT_TRUE(r1);
     EXPECT_EQ(r1->disconnects, 1);
+}
+
+// The client does not take the token of command 29: lost again before any later packet, it
+// reconnects with the token of the first lost connection. Any token issued to the seat since
+// its login is accepted; one never issued is not.
+TEST_F(Server, AReconnectMayCarryAnyTokenIssuedToTheSeatSinceItsLogin)
+{
+    ServerOptions options = FastOptions();
+    options.table.bidLimitMs = 20000;
+    options.table.reconnectGraceMs = 20000;
+    StartServer(options);
+    auto clients = FullTable(1, "k", false);
+    for (auto* c : clients)
+        c->Send(wire::ContinueOrLeaveBuilder().Seat(c->SeatBit()).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_TRUE(WaitFor([&] { return !clients[2]->ReceivedOf(Command::Bidding).empty(); }));
+    const std::uint16_t first = clients[2]->Token();
+    clients[2]->Abort();
+    Settle(100);
+    const std::string key = Key("k2", 1, 2);
+    std::uint16_t second = 0;
+    {
+        auto peer = Raw("k2", key, first);
+        ASSERT_EQ(peer->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::ReconnectAnswer));
+        EXPECT_TRUE(wire::ReconnectAnswerView(peer->Packets().front()).IsAccepted());
+        second = peer->Packets().front().Token();
+        peer->socket.abort(); // lost again at once
+    }
+    Settle(100);
+    for (const std::uint16_t token : {first, second}) {
+        auto peer = Raw("k2", key, token);
+        EXPECT_TRUE(wire::ReconnectAnswerView(peer->Packets().front()).IsAccepted()) << token;
+        peer->socket.abort();
+        Settle(100);
+    }
+    std::uint16_t never = 1;
+    while (never == first || never == second)
+        ++never;
+    auto forged = Raw("k2", key, never);
+    ASSERT_EQ(forged->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::ReconnectAnswer));
+    EXPECT_FALSE(wire::ReconnectAnswerView(forged->Packets().front()).IsAccepted());
+}
+
+// The client's stored login packet keeps command 28 and an old token after one reconnect; the
+// hall's connect-again sends it between hands. With no hand to rejoin it is a login, checked
+// as one (the key's expiry too).
+TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
+{
+    StartServer();
+    ScriptedClient& first = Client("j0", 2, 0);
+    ASSERT_TRUE(WaitFor([&] { return first.SeatBit() != 0; }));
+    first.Abort();
+    Settle(100);
+    auto peer = Raw("j0", Key("j0", 2, 0), std::uint16_t{0x1234});
+    ASSERT_TRUE(WaitFor([&] { return peer->Of(Command::SeatAndProfile).size() == 1; }));
+    ASSERT_EQ(peer->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::Login));
+    EXPECT_TRUE(wire::LoginAnswerView(peer->Packets().front()).IsAccepted());
+    EXPECT_EQ(m_store.Find("j0")->logins, 2);
+
+    auto expired = Raw("j1", Key("j1", 2, 1, -10), std::uint16_t{0x1234});
+    ASSERT_EQ(expired->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::Login));
+    EXPECT_EQ(wire::LoginAnswerView(expired->Packets().front()).Result(), 0);
+}
+
+// An account without coins is refused with a notice that says why (command 22, which the
+// client shows before it returns to the hall), not counted as a login. Hands are numbered on
+// from the highest stored for the table: unique across restarts.
+TEST_F(Server, NoLoginWithoutCoinsAndHandNumbersGoOnAcrossRestarts)
+{
+    {
+        PlayerStore before;
+        std::string error;
+        ASSERT_TRUE(before.Open(Database(), error)) << error;
+        SettledHand old;
+        old.table = 1;
+        old.handNumber = 41;
+        for (int seat = 0; seat < kSeatCount; ++seat)
+            old.players[static_cast<std::size_t>(seat)].account = "old" + std::to_string(seat);
+        before.CommitHand(old, 0);
+        before.LoadOrCreate("broke", 0, 0);
+    }
+    ServerOptions options = FastOptions();
+    StartServer(options);
+    ScriptedClient& broke = Client("broke", 2, 0);
+    ASSERT_TRUE(WaitFor([&] { return broke.WasClosedByServer(); }));
+    ASSERT_EQ(broke.Received().size(), 1u);
+    EXPECT_EQ(
+        wire::TableNoticeView(broke.ReceivedOf(Command::TableNotice).at(0)).Text(), "您的金币不够，不能进入游戏！");
+    EXPECT_EQ(m_store.Find("broke")->logins, 0);
+    EXPECT_FALSE(m_server->Stats().loginsAccepted);
+
+    auto clients = FullTable(1, "n", true);
+    ASSERT_TRUE(WaitFor([&] { return clients[0]->Stats().hands >= 1; }));
+    EXPECT_GE(m_store.LastHandNumber(1), 42u);
+    EXPECT_LT(m_store.LastHandNumber(1), 41u + 1000u);
+}
+
+// Lost right after the settlement (the server learns of it once the four packets are out): the
+// seat waits, and the reconnect gets command 29 and then the four settlement packets. A seat not
+// back by the next hand leaves between hands, as if it had left then.
+TEST_F(Server, AReconnectAfterTheSettlementGetsTheSettlementAgain)
+{
+    ServerOptions options = FastOptions();
+    options.table.bidLimitMs = options.table.showLimitMs = options.table.playLimitMs = 100;
+    options.table.readyLimitMs = 3000;
+    options.table.reconnectGraceMs = 10000;
+    StartServer(options);
+    std::vector<ScriptedClient*> clients;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        clients.push_back(&Client("s" + std::to_string(seat), 1, seat, seat != 2));
+        ASSERT_TRUE(WaitFor([&] { return clients.back()->SeatBit() != 0; }));
+    }
+    clients[2]->Send(wire::ContinueOrLeaveBuilder().Seat(4).Choice(wire::ContinueChoice::Continue).Build());
+    ASSERT_TRUE(WaitFor([&] { return clients[2]->Stats().hands >= 1; }, 60000));
+    const auto settled = clients[2]->ReceivedOf(Command::Settlement);
+    ASSERT_EQ(settled.size(), 4u);
+    clients[2]->Abort();
+    Settle(100);
+    auto peer = Raw("s2", Key("s2", 1, 2), clients[2]->Token());
+    ASSERT_TRUE(WaitFor([&] { return peer->Of(Command::Settlement).size() == 4; }));
+    ASSERT_EQ(peer->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::ReconnectAnswer));
+    EXPECT_TRUE(wire::ReconnectAnswerView(peer->Packets().front()).IsAccepted());
+    const auto again = peer->Of(Command::Settlement);
+    for (std::size_t i = 0; i < settled.size(); ++i)
+        EXPECT_TRUE(std::equal(settled[i].Bytes().begin(), settled[i].Bytes().begin() + 260, again[i].Bytes().begin()))
+            << "settlement packet " << i;
+
+    // Lost again and not back: at the ready limit the seat leaves, the others learn it between
+    // hands (command 21), and no hand starts with an empty seat.
+    const std::size_t deals = clients[0]->ReceivedOf(Command::Deal).size();
+    peer->socket.abort();
+    ASSERT_TRUE(WaitFor([&] { return !clients[0]->ReceivedOf(Command::PlayerLeft).empty(); }, 10000));
+    EXPECT_EQ(wire::PlayerLeftView(clients[0]->ReceivedOf(Command::PlayerLeft).back()).Account(), "s2");
+    EXPECT_TRUE(clients[0]->ReceivedOf(Command::ContinueOrLeave).empty()) << "no hand was abandoned";
+    Settle(200);
+    EXPECT_EQ(clients[0]->ReceivedOf(Command::Deal).size(), deals);
 }
 
 TEST_F(Server, ChatIsRelayedAndPrivateLinesStayPrivate)

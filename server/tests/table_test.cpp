@@ -275,13 +275,27 @@ TEST(Table, TurnLimitsAnswerForSilentPlayers)
     TableFixture f(7, config);
     f.SeatEveryone();
     f.StartHand();
-    // Nobody bids: four limits, then a new deal.
+    // Nobody bids: four limits, then a new deal. The first bid of a deal waits out the
+    // client's deal animation too; the others start at once.
     for (int i = 0; i < kSeatCount; ++i) {
-        f.now += config.bidLimitMs;
+        const int bidder = f.table.CurrentSeat();
+        f.now += config.bidLimitMs + (i == 0 ? config.dealMs : 0) - 1;
         f.table.Advance(f.now);
+        EXPECT_EQ(f.table.CurrentSeat(), bidder) << "bid " << i << ": not before the limit";
+        f.now += 1;
+        f.table.Advance(f.now);
+        if (i < kSeatCount - 1)
+            EXPECT_EQ(f.table.CurrentSeat(), NextSeat(bidder)) << "bid " << i;
     }
     EXPECT_EQ(f.table.Stats().redeals, 1u);
     EXPECT_EQ(f.output.To(0, Command::Deal).size(), 2u);
+    // The new deal's first bid waits for its animation again.
+    {
+        const int bidder = f.table.CurrentSeat();
+        f.now += config.bidLimitMs + config.dealMs - 1;
+        f.table.Advance(f.now);
+        EXPECT_EQ(f.table.CurrentSeat(), bidder);
+    }
 
     const int landlord = f.table.CurrentSeat();
     f.Send(landlord, wire::BidBuilder().Seat(SeatBitOf(landlord)).Bid(30).Build());
@@ -434,8 +448,13 @@ TEST(Table, ComputerPlayersFillTheTableAndPlay)
     }
     ASSERT_EQ(f.output.commits.size(), 1u);
     EXPECT_EQ(f.table.Stats().violations, 0u);
-    // The person leaves: the computer players go with him.
+    // The person's connection drops right after the settlement: his seat waits (the result may
+    // not have reached him) until the next hand would start; then he leaves, and the computer
+    // players go with him.
     f.table.Disconnected(0, f.now);
+    EXPECT_EQ(f.table.SeatedCount(), 4);
+    f.now += config.readyLimitMs;
+    f.table.Advance(f.now);
     EXPECT_EQ(f.table.SeatedCount(), 0);
 }
 
@@ -475,6 +494,32 @@ TEST(Table, ComputerPlayersGetReadyOnlyAfterTheirDelay)
     f.table.Advance(f.now);
     EXPECT_EQ(f.output.To(0, Command::Ready).size(), 4u);
     EXPECT_EQ(f.table.CurrentPhase(), Phase::Bidding) << "all four ready: the next hand starts";
+}
+
+// A person ready before the computer players sit down: the hand starts as the last one sits,
+// not at the start limit; one who is not ready waits for the limit.
+TEST(Table, AHandStartsWhenTheTableFillsWithEveryoneReady)
+{
+    TableConfig config = TableFixture::Config();
+    config.bots = 3;
+    for (const bool ready : {true, false}) {
+        TableFixture f(3, config);
+        f.table.Sit(0, Person(0), false, f.now);
+        if (ready)
+            f.Send(0, wire::ContinueOrLeaveBuilder().Seat(1).Choice(wire::ContinueChoice::Continue).Build());
+        for (int i = 0; i < 3; ++i) {
+            f.now += config.botDelayMs;
+            f.table.Advance(f.now);
+        }
+        ASSERT_EQ(f.table.SeatedCount(), 4);
+        EXPECT_EQ(f.table.CurrentPhase(), ready ? Phase::Bidding : Phase::Waiting) << "ready " << ready;
+        if (!ready) {
+            EXPECT_EQ(f.table.NextEvent(), f.now + config.startLimitMs);
+            f.now += config.startLimitMs;
+            f.table.Advance(f.now);
+            EXPECT_EQ(f.table.CurrentPhase(), Phase::Bidding);
+        }
+    }
 }
 
 TEST(Scoring, BombsAndSettlement)

@@ -13,8 +13,9 @@
 //
 // QFPY_E2E_SCRIPT chooses what it does: "buttons" plays by the buttons (bid 30, show the hand,
 // hint then play, close the sheets, open and close the records, continue); "timeouts" clicks
-// nothing and times the client's own answers. QFPY_E2E_OUT is the folder for driver.log and the
-// screenshots. With QFPY_E2E_PANELS=required, sheets that cannot be closed by their button and a
+// nothing and times the client's own answers; "firstbid" clicks nothing and ends once the first
+// bid request (the local seat bids first) is closed by the client's own answer. QFPY_E2E_OUT is the folder for
+// driver.log and the screenshots. With QFPY_E2E_PANELS=required, sheets that cannot be closed by their button and a
 // records window that does not come up are failures; otherwise they are only logged. The log
 // ends with "DONE ok" or "DONE fail: ...".
 
@@ -90,7 +91,8 @@ public:
         Log(QStringLiteral("driver loaded: script %1, client pid %2")
                 .arg(m_script)
                 .arg(QCoreApplication::applicationPid()));
-        if (m_script != QLatin1String("buttons") && m_script != QLatin1String("timeouts"))
+        if (m_script != QLatin1String("buttons") && m_script != QLatin1String("timeouts")
+            && m_script != QLatin1String("firstbid"))
             Finish(QStringLiteral("fail: unknown script ") + m_script);
         connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
         m_timer.start(kTickMs);
@@ -595,6 +597,20 @@ private:
         Finish(m_failures.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail: ") + m_failures.join("; "));
     }
 
+    // The first bid of a deal, at full scale: the deal animation runs before the request shows,
+    // and the client's own time-out answers it (the script checks that the server did not).
+    void CheckFirstBid()
+    {
+        if (m_bids.empty() || !m_bids.front().closed || !m_shots.empty())
+            return;
+        const double bid = *m_bids.front().closed - m_bids.front().opened;
+        const bool ok = m_deals == 1 && bid >= kBidMin && bid <= kBidMax;
+        Log(QStringLiteral("CHECK the first bid closed after %1 s: %2").arg(Seconds(bid), ok ? "ok" : "wrong"));
+        if (!ok)
+            Fail(QStringLiteral("the first bid closed after %1 s in deal %2").arg(Seconds(bid)).arg(m_deals));
+        Finish(m_failures.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail: ") + m_failures.join("; "));
+    }
+
     void Tick()
     {
         if (m_done)
@@ -617,6 +633,8 @@ private:
         if (m_script == QLatin1String("buttons")) {
             Act();
             CheckButtons();
+        } else if (m_script == QLatin1String("firstbid")) {
+            CheckFirstBid();
         } else {
             CheckTimeouts();
         }

@@ -7,8 +7,9 @@
 #
 #   run_e2e.sh RUN BIN_DIR PLUGIN_DIR ARTIFACT_DIR WORK_DIR
 #
-# RUN is "buttons" (1024 x 768, the driver clicks) or "timeouts" (800 x 600, the client answers
-# by its own time-outs). Screenshots and driver.log land in ARTIFACT_DIR; the server's store,
+# RUN is "buttons" (1024 x 768, the driver clicks), "timeouts" (800 x 600, the client answers
+# by its own time-outs) or "firstbid" (1024 x 768, the local seat bids first and answers by its
+# own time-out against a tight server bid limit; see firstbid_settings). Screenshots and driver.log land in ARTIFACT_DIR; the server's store,
 # logs and the runtime folder in WORK_DIR. The score board's close button and the records window
 # are part of the buttons run; QFPY_E2E_PANELS=optional only logs them (see e2e_driver.cpp).
 set -uo pipefail
@@ -19,9 +20,25 @@ plugins=$3
 artifacts=$4
 work=$5
 
+seat=0            # the hall's seat for the local player
+bid_limit_ms=40000 # the server's; longer than the client's own answer
+
+# The first bidder of a table's first hand is seat 3. At full scale the client's deal animation
+# takes 1.32 s of pauses (about 1.7 s in this sanitized build), and only then does its 15 s bid
+# countdown start; it answers 1 s after 0, which its late pump ticks make about 16.7 s here. The
+# server's bid limit is set 0.5 s above that answer, 17.2 s, and the server adds the deal's
+# length to a deal's first bid by itself: the client must still answer first. (Without the
+# deal's length the server answers first: the client's answer comes about 18.4 s after the deal.)
+firstbid_settings() {
+    screen_w=1024 screen_h=768
+    seat=3
+    bid_limit_ms=17200
+}
+
 case $run in
 buttons) screen_w=1024 screen_h=768 ;;
 timeouts) screen_w=800 screen_h=600 ;;
+firstbid) firstbid_settings ;;
 *)
     echo "unknown run: $run" >&2
     exit 2
@@ -29,7 +46,7 @@ timeouts) screen_w=800 screen_h=600 ;;
 esac
 
 readonly seed=7
-readonly seat=0     # the hall's seat for the local player
+readonly seat
 readonly table=1
 readonly wait_done=240 # seconds for the driver to finish
 
@@ -95,7 +112,7 @@ export XDG_STATE_HOME=$work/state
 # 16 s), so that the client answers first, and the next hand starts only from the client's ready.
 "$bin/qfpy-server" --port 0 --database "$work/server.sqlite" --secret-file "$work/secret" --seed $seed \
     --tables 1 --bots 3 --bot-delay-ms 100 --bot-think-ms 150 --start-limit-ms 1000 \
-    --bid-limit-ms 40000 --show-limit-ms 40000 --play-limit-ms 40000 --ready-limit-ms 120000 \
+    --bid-limit-ms $bid_limit_ms --show-limit-ms 40000 --play-limit-ms 40000 --ready-limit-ms 120000 \
     >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 port=
@@ -158,6 +175,7 @@ settled=$(sqlite3 "$work/server.sqlite" 'SELECT count(*) FROM hands;')
 case $run in
 buttons) shots=(deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3) ;;
 timeouts) shots=(deal-1 bidding-1 sheets-1 deal-2) ;;
+firstbid) shots=(deal-1 bidding-1) ;;
 esac
 for shot in "${shots[@]}"; do
     [[ -s $artifacts/$shot.png ]] || fail "no screenshot $shot.png"
