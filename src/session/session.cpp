@@ -451,6 +451,7 @@ void Session::ResetSession()
     auto& main = m_forms.main;
     m_state.HandInProgress = false;
     main.AnNiuPressed[forms::kBarStart] = true;
+    main.StartButtonClicked = false;
     ClearPump();
     TimerBong().SetEnabled(false);
     m_pumpStoppedDuringTick = true;
