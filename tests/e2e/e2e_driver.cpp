@@ -424,19 +424,28 @@ private:
             QWidget* minimize = Control(QStringLiteral("MainForm"), QStringLiteral("ImgMin(0)"));
             QWidget* strip = Control(QStringLiteral("MainForm"), QStringLiteral("LbMove"));
             QWidget* piece = Control(QStringLiteral("MainForm"), QStringLiteral("SkinPiece(1)"));
-            if (!Usable(close) || !Usable(minimize) || !Usable(strip) || !Shown(piece)) {
-                Fail(QStringLiteral("no frame on a framed screen: %1 x %2").arg(main->width()).arg(main->height()));
-                return;
-            }
-            Log(QStringLiteral("framed window %1 x %2 at (%3, %4)")
+            // Screens up to the table's size show the table alone, without any of the chrome.
+            const QSize screen = main->screen()->size();
+            m_framed = screen.width() > 1024 || screen.height() > 768;
+            const bool frame = Usable(close) && Usable(minimize) && Usable(strip) && Shown(piece);
+            const bool none = !Shown(close) && !Shown(minimize) && !Shown(strip) && !Shown(piece);
+            Log(QStringLiteral("CHECK screen %1 x %2, window %3 x %4, %5: %6")
+                    .arg(screen.width())
+                    .arg(screen.height())
                     .arg(main->width())
                     .arg(main->height())
-                    .arg(main->x())
-                    .arg(main->y()));
+                    .arg(frame ? QStringLiteral("framed") : QStringLiteral("no frame"))
+                    .arg((m_framed ? frame : none) ? "ok" : "wrong"));
             Shot(QStringLiteral("chrome-1"));
+            m_barNormal = Look(Control(QStringLiteral("MainForm"), QStringLiteral("AnNiu(3)")));
+            if (!(m_framed ? frame : none)) {
+                Fail(QStringLiteral("the frame does not suit the screen"));
+                return;
+            }
+            if (!m_framed)
+                return;
             m_closeNormal = Look(close);
             m_minNormal = Look(minimize);
-            m_barNormal = Look(Control(QStringLiteral("MainForm"), QStringLiteral("AnNiu(3)")));
             // Drag by the strip: press, one move, release where the pointer now is on the window.
             const QPoint from = main->pos();
             const QPoint at = Middle(strip);
@@ -456,6 +465,8 @@ private:
                 Fail(QStringLiteral("the window did not follow the strip"));
         });
         m_steps.push_back([this] {
+            if (!m_framed)
+                return;
             QWidget* main = Form(QStringLiteral("MainForm"));
             QWidget* close = Control(QStringLiteral("MainForm"), QStringLiteral("ImgClose(0)"));
             QWidget* minimize = Control(QStringLiteral("MainForm"), QStringLiteral("ImgMin(0)"));
@@ -489,7 +500,8 @@ private:
             MoveTo(main, Middle(bar));
             const bool lit = Look(bar) != m_barNormal;
             Shot(QStringLiteral("chrome-hover"));
-            MoveTo(main, bottom->mapTo(main, QPoint(140, 60)));
+            const double scale = main->height() < 768 ? 0.78125 : 1.0;
+            MoveTo(main, bottom->mapTo(main, QPoint(static_cast<int>(140 * scale), static_cast<int>(60 * scale))));
             const bool back = Look(bar) == m_barNormal;
             Log(QStringLiteral("CHECK bar button: lit %1, back over the bottom bar %2: %3")
                     .arg(lit)
@@ -525,7 +537,10 @@ private:
                 Fail(QStringLiteral("the information panel does not show the player of avatar 1"));
             Shot(QStringLiteral("panel-1"));
             QWidget* main = Form(QStringLiteral("MainForm"));
-            MoveTo(main, Control(QStringLiteral("MainForm"), QStringLiteral("Pic1"))->mapTo(main, QPoint(500, 250)));
+            // A spot of the table left of the hand that nothing covers while the cards are dealt.
+            const double scale = main->height() < 768 ? 0.78125 : 1.0;
+            const QPoint spot(static_cast<int>(250 * scale), static_cast<int>(500 * scale));
+            MoveTo(main, Control(QStringLiteral("MainForm"), QStringLiteral("Pic1"))->mapTo(main, spot));
             const bool gone = !panel->isVisible();
             Log(QStringLiteral("CHECK the panel goes over the table: %1").arg(gone ? "ok" : "wrong"));
             if (!gone)
@@ -813,6 +828,7 @@ private:
     int m_continues = 0;
 
     bool m_chromeQueued = false;
+    bool m_framed = false;
     bool m_chromeChecked = false;
     QImage m_closeNormal;
     QImage m_minNormal;
