@@ -16,11 +16,18 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , illegalPlay(platform, chuPai, main)
     , turn(hand.Table(), platform, *this, *this, bombAnimation, hand.plays, illegalPlay, *this)
     , expiry(hand.Table(), *this, turn, hand.settlement)
+    , informationPanel(state, main, information)
+    , hover(state, main, platform.Resources(), pictures.Tables(), informationPanel)
+    , chrome(main, score, platform.Resources(), *this)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
     main.form.onMinimize = [this] { layout.WindowMinimized(); };
-    main.AnNiu[forms::kBarStart]->onClick = [this](const ui::MouseEvent&) { hand.settlement.ContinueClick(); };
+    main.AnNiu[forms::kBarStart]->onClick = [this](const ui::MouseEvent&) {
+        // The start button's hover picture turns to continue from its first click on.
+        main.StartButtonClicked = true;
+        hand.settlement.ContinueClick();
+    };
 }
 
 session::SessionSeams Client::Seams(const SeamOverrides& overrides)
@@ -68,6 +75,7 @@ void Client::HidePanels()
 void Client::HideSideWindows()
 {
     HidePanels();
+    informationPanel.Hide();
     vosSet.form.Hide();
     exitDialog.form.Hide();
     illegalPlay.Hide();
@@ -76,7 +84,7 @@ void Client::HideSideWindows()
 std::vector<ui::Form*> Client::Forms()
 {
     return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form,
-        &chuPai.form};
+        &chuPai.form, &information.form};
 }
 
 } // namespace qfpy::client

@@ -23,9 +23,12 @@
 #include "state/table_state.h"
 #include "table/ani_gif.h"
 #include "table/hand_controls.h"
+#include "table/hover_feedback.h"
+#include "table/information_panel.h"
 #include "table/illegal_play_notice.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
+#include "table/window_chrome.h"
 
 namespace qfpy::client {
 
@@ -50,7 +53,8 @@ class Client : private session::GameCommands,
                private hand::HandLink,
                private hand::HandSounds,
                private hand::LocalTurn,
-               private hand::TurnNeighbours {
+               private hand::TurnNeighbours,
+               private table::ChromeNeighbours {
 public:
     explicit Client(platform::Platform& platform)
         : Client(platform, SeamOverrides{})
@@ -85,6 +89,12 @@ public:
     table::IllegalPlayNotice illegalPlay;
     hand::LocalPlay turn;
     hand::CountdownExpiry expiry;
+    // The window's frame and caption buttons, the image buttons' hover pictures, the player
+    // information panel.
+    forms::InformationForm information;
+    table::InformationPanel informationPanel;
+    table::HoverFeedback hover;
+    table::WindowChrome chrome;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
@@ -115,7 +125,7 @@ private:
     void AssignVoices() override { sound.AssignVoices(); }
     // TableDrawing
     void LoadImageResources(bool smallScreen) override { pictures.Load(smallScreen); }
-    void PaintWindowFrame() override { }
+    void PaintWindowFrame() override { chrome.PaintSkin(); }
     void LayoutTablePanels() override;
     void LayoutTableCards() override { layout.LayoutTableCards(); }
     void HideSpeechBubbles() override { }
@@ -152,6 +162,8 @@ private:
     void HideChatWindows() override { }
     void HidePanels() override;
     void ShowChatHistory(int, int) override { }
+    // ChromeNeighbours (HideChatWindows and HidePhraseWindow serve the turn and the reset too)
+    void WindowMinimized() override { layout.WindowMinimized(); }
 
     platform::Platform& m_platform;
 };

@@ -8,9 +8,6 @@ namespace qfpy::forms {
 
 namespace {
 
-// Side windows are drawn semi-transparent.
-constexpr int kSideWindowOpacity = 200;
-
 // The score board and the records panel, design pixels of the full-size table (scaled with it).
 // A sheet holds the 17 or so lines a hand writes without scrolling; its widest line (a room
 // value in six figures, or a four-joker bomb line) fits its width.
@@ -57,6 +54,22 @@ struct Scaler {
     int ListFont() const { return scale < 1.0 ? 8 : 9; }
     int NameFont() const { return scale < 1.0 ? 9 : 10; }
 };
+
+constexpr int kSkinPieces = 8;
+constexpr int kCaptionButtonMembers = 4;
+
+// The information panel, pixels: two columns of nine rows on a light face.
+constexpr int kInfoMargin = 10;
+constexpr int kInfoRowHeight = 22;
+constexpr int kInfoCaptionWidth = 72;
+constexpr int kInfoValueLeft = kInfoMargin + kInfoCaptionWidth + 8;
+constexpr int kInfoWidth = 260;
+constexpr int kInfoHeight = 2 * kInfoMargin + 9 * kInfoRowHeight;
+constexpr int kInfoCaptionFont = 10;
+constexpr int kInfoValueFont = 12;
+constexpr ui::Colour kInfoFace = 0xDCF2FF; // 0x00BBGGRR: a warm paper colour
+constexpr ui::Colour kInfoCaptionColour = 0x1E3C6E;
+constexpr ui::Colour kInfoValueColour = 0x10207A;
 
 // The illegal-play banner, pixels.
 constexpr int kBannerWidth = 178;
@@ -122,6 +135,13 @@ MainForm::MainForm()
     , imgBeishu(Lone<ui::ImageControl>(form, "imgBeishu", &Pic1, false))
     , lblBeishu(Lone<ui::Label>(form, "lblBeishu", &Pic1, false))
     , bombPlayer(Lone<ui::AnimatedPicture>(form, "bombPlayer", &Pic1, false))
+    , Skin(Lone<ui::ImageControl>(form, "Skin", nullptr, false))
+    , SkinPiece(Array<ui::ImageControl>(form, "SkinPiece", kSkinPieces, nullptr, false))
+    , ImgClose(Array<ui::ImageControl>(form, "ImgClose", kCaptionButtonMembers, nullptr, false))
+    , ImgMin(Array<ui::ImageControl>(form, "ImgMin", kCaptionButtonMembers, nullptr, false))
+    , ImgIcon(Lone<ui::ImageControl>(form, "ImgIcon", nullptr, false))
+    , lcaption(Lone<ui::Label>(form, "lcaption", nullptr, false))
+    , LbMove(Lone<ui::Label>(form, "LbMove", nullptr, false))
 {
     form.SetCaption("qfpy");
     for (ui::Control* c : Operation)
@@ -148,7 +168,6 @@ ScoreForm::ScoreForm()
     }
     for (ui::ListBox* list : State)
         list->SetBackColour(kSheetColour);
-    form.SetOpacity(kSideWindowOpacity);
     LayOut(1.0);
 }
 
@@ -194,7 +213,6 @@ HeroForm::HeroForm()
         Grade[i]->SetBackColour(kSheetColour);
     }
     Num.SetBackColour(kSheetColour);
-    form.SetOpacity(kSideWindowOpacity);
     LayOut(1.0);
 }
 
@@ -249,7 +267,6 @@ NoticeDialog::NoticeDialog()
     Label1.Move(20, 20, 220, 60);
     cmdOK.Move(45, 95, 70, 30);
     cmdCancel.Move(145, 95, 70, 30);
-    form.SetOpacity(kSideWindowOpacity);
 }
 
 ExitDialog::ExitDialog()
@@ -265,7 +282,35 @@ ExitDialog::ExitDialog()
     Label2.Move(20, 45, 200, 20);
     cmdLeave.Move(40, 85, 65, 30);
     cmdCancel.Move(135, 85, 65, 30);
-    form.SetOpacity(kSideWindowOpacity);
+}
+
+InformationForm::InformationForm()
+    : Face(form.Add<ui::PictureSurface>("Face"))
+{
+    static constexpr const char* kCaptions[kRows]
+        = {"玩家昵称", "性    别", "所 在 地", "积    分", "信 用 度", "登录次数", "掉线次数", "胜场次数", "败场次数"};
+    form.SetCaption("玩家信息");
+    form.SetFrameless(true);
+    form.Move(0, 0, kInfoWidth, kInfoHeight);
+    Face.Move(0, 0, kInfoWidth, kInfoHeight);
+    Face.SetBackColour(kInfoFace);
+    for (int row = 0; row < kRows; ++row) {
+        ui::Label& caption = form.Add<ui::Label>("Label" + std::to_string(row + 1), &Face);
+        caption.SetCaption(kCaptions[row]);
+        caption.SetFontSize(kInfoCaptionFont);
+        caption.SetForeColour(kInfoCaptionColour);
+        caption.Move(kInfoMargin, kInfoMargin + row * kInfoRowHeight + 2, kInfoCaptionWidth, kInfoRowHeight);
+        Label.push_back(&caption);
+    }
+    Inf = form.AddArray<ui::Label>("Inf", kRows, &Face);
+    for (int row = 0; row < kRows; ++row) {
+        ui::Label& value = *Inf[static_cast<std::size_t>(row)];
+        value.SetAutoSize(true);
+        value.SetFontSize(kInfoValueFont);
+        value.SetTransparent(true);
+        value.SetForeColour(kInfoValueColour);
+        value.Move(kInfoValueLeft, kInfoMargin + row * kInfoRowHeight, 0, kInfoRowHeight);
+    }
 }
 
 ChuPaiForm::ChuPaiForm()

@@ -52,6 +52,8 @@ struct MainForm {
     // hover pictures.
     std::array<bool, kBarButtons> AnNiuPressed{};
     std::array<bool, kBarButtons> AnNiuHover{};
+    // The start button was clicked since the window loaded or the session was last reset.
+    bool StartButtonClicked = false;
     std::vector<ui::ImageControl*> OK; // ready marks by position
     std::vector<ui::ImageControl*> first; // finishing-order marks by position
     ui::Label& Location;
@@ -79,6 +81,30 @@ struct MainForm {
     ui::ImageControl& imgBeishu;
     ui::Label& lblBeishu;
     ui::AnimatedPicture& bombPlayer;
+
+    // The window's own frame, painted on screens larger than the design table; all hidden until
+    // then. Skin holds the frame picture, SkinPiece(0..7) are its eight pieces on the form. Of
+    // the caption buttons ImgClose and ImgMin, member 0 is the button and members 1, 2, 3 hold
+    // its normal, hover and pressed pictures. LbMove is the title strip the window is dragged
+    // by, lcaption the product name on it, ImgIcon the window's icon.
+    ui::ImageControl& Skin;
+    std::vector<ui::ImageControl*> SkinPiece;
+    std::vector<ui::ImageControl*> ImgClose;
+    std::vector<ui::ImageControl*> ImgMin;
+    ui::ImageControl& ImgIcon;
+    ui::Label& lcaption;
+    ui::Label& LbMove;
+};
+
+// The player information panel: nine captions Label1..Label9 and the nine values Inf(0..8)
+// beside them, on a panel face.
+struct InformationForm {
+    static constexpr int kRows = 9;
+    InformationForm();
+    ui::Form form{"Information"};
+    ui::PictureSurface& Face;
+    std::vector<ui::Label*> Label; // Label[0] is Label1
+    std::vector<ui::Label*> Inf;
 };
 
 // The score board: the result sheets of a hand, the four players side by side, each with his

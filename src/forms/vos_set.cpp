@@ -6,9 +6,6 @@
 namespace qfpy::forms {
 namespace {
 
-// Side windows are drawn semi-transparent.
-constexpr int kSideWindowOpacity = 200;
-
 // Pixels. All six buttons share one size; OK sits at a fixed place and Cancel 1.4 button
 // widths to its right; each toggle stands a little right of and below its caption.
 constexpr int kButtonWidth = 65;
@@ -40,7 +37,6 @@ VosSet::VosSet()
 {
     form.SetCaption("声音设置");
     form.Move(0, 0, kWindowWidth, kWindowHeight);
-    form.SetOpacity(kSideWindowOpacity);
     for (std::size_t row = 0; row < kSoundSettingRows; ++row) {
         ui::Label& caption = *Image1[row];
         caption.SetCaption(kCaptions[row]);

@@ -453,6 +453,7 @@ void Session::ResetSession()
     ++m_state.TableGeneration;
     m_state.HandInProgress = false;
     main.AnNiuPressed[forms::kBarStart] = true;
+    main.StartButtonClicked = false;
     ClearPump();
     TimerBong().SetEnabled(false);
     m_pumpStoppedDuringTick = true;

@@ -11,7 +11,10 @@
 // - it takes screenshots of the windows as the platform shows them (their backing stores) and
 //   writes driver.log with timestamps.
 //
-// QFPY_E2E_SCRIPT chooses what it does: "buttons" plays by the buttons (bid 30, show the hand,
+// QFPY_E2E_SCRIPT chooses what it does: "buttons" first tries the window's chrome on a framed
+// screen (drags the window by its title strip, hovers the caption buttons, a bar button and an
+// opponent's avatar, and sees the pictures and the information panel come and go), then plays
+// by the buttons (bid 30, show the hand,
 // hint then play, close the sheets, open and close the records, continue); "timeouts" clicks
 // nothing and times the client's own answers; "firstbid" clicks nothing and ends once the first
 // bid request (the local seat bids first) is closed by the client's own answer. QFPY_E2E_OUT is the folder for
@@ -395,6 +398,159 @@ private:
         }
     }
 
+    // --- The window's chrome, before the first hand -------------------------------------------
+
+    // The mouse onto `at` of the table window, as a person moves it; events are handled at once.
+    static void MoveTo(QWidget* main, const QPoint& at)
+    {
+        QTest::mouseMove(main->windowHandle(), at);
+        QCoreApplication::processEvents();
+    }
+
+    static QPoint Middle(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+    static QImage Look(QWidget* w) { return w ? w->grab().toImage() : QImage(); }
+
+    static QString Text(const QString& form, const QString& name)
+    {
+        QWidget* w = Control(form, name);
+        return w ? w->accessibleName() : QString();
+    }
+
+    // Queued once an opponent is seated (his avatar then has a profile behind it).
+    void QueueChromeChecks()
+    {
+        m_steps.push_back([this] {
+            QWidget* main = Form(QStringLiteral("MainForm"));
+            QWidget* close = Control(QStringLiteral("MainForm"), QStringLiteral("ImgClose(0)"));
+            QWidget* minimize = Control(QStringLiteral("MainForm"), QStringLiteral("ImgMin(0)"));
+            QWidget* strip = Control(QStringLiteral("MainForm"), QStringLiteral("LbMove"));
+            QWidget* piece = Control(QStringLiteral("MainForm"), QStringLiteral("SkinPiece(1)"));
+            // Screens up to the table's size show the table alone, without any of the chrome.
+            const QSize screen = main->screen()->size();
+            m_framed = screen.width() > 1024 || screen.height() > 768;
+            const bool frame = Usable(close) && Usable(minimize) && Usable(strip) && Shown(piece);
+            const bool none = !Shown(close) && !Shown(minimize) && !Shown(strip) && !Shown(piece);
+            Log(QStringLiteral("CHECK screen %1 x %2, window %3 x %4, %5: %6")
+                    .arg(screen.width())
+                    .arg(screen.height())
+                    .arg(main->width())
+                    .arg(main->height())
+                    .arg(frame ? QStringLiteral("framed") : QStringLiteral("no frame"))
+                    .arg((m_framed ? frame : none) ? "ok" : "wrong"));
+            Shot(QStringLiteral("chrome-1"));
+            m_barNormal = Look(Control(QStringLiteral("MainForm"), QStringLiteral("AnNiu(3)")));
+            if (!(m_framed ? frame : none)) {
+                Fail(QStringLiteral("the frame does not suit the screen"));
+                return;
+            }
+            if (!m_framed)
+                return;
+            m_closeNormal = Look(close);
+            m_minNormal = Look(minimize);
+            // Drag by the strip: press, one move, release where the pointer now is on the window.
+            const QPoint from = main->pos();
+            const QPoint at = Middle(strip);
+            const QPoint by(40, 30);
+            QTest::mousePress(main->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseMove(main->windowHandle(), at + by);
+            QTest::mouseRelease(main->windowHandle(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            const bool moved = main->pos() == from + by;
+            Log(QStringLiteral("CHECK dragged by the strip from (%1, %2) to (%3, %4): %5")
+                    .arg(from.x())
+                    .arg(from.y())
+                    .arg(main->x())
+                    .arg(main->y())
+                    .arg(moved ? "ok" : "wrong"));
+            if (!moved)
+                Fail(QStringLiteral("the window did not follow the strip"));
+        });
+        m_steps.push_back([this] {
+            if (!m_framed)
+                return;
+            QWidget* main = Form(QStringLiteral("MainForm"));
+            QWidget* close = Control(QStringLiteral("MainForm"), QStringLiteral("ImgClose(0)"));
+            QWidget* minimize = Control(QStringLiteral("MainForm"), QStringLiteral("ImgMin(0)"));
+            QWidget* strip = Control(QStringLiteral("MainForm"), QStringLiteral("LbMove"));
+            MoveTo(main, Middle(close));
+            const bool closeLit = Look(close) != m_closeNormal;
+            MoveTo(main, Middle(minimize));
+            // Straight from one caption button to the other: the first stays lit.
+            const bool stillLit = Look(close) != m_closeNormal && Look(minimize) == m_minNormal;
+            MoveTo(main, Middle(strip));
+            const bool back = Look(close) == m_closeNormal;
+            MoveTo(main, Middle(minimize));
+            const bool minLit = Look(minimize) != m_minNormal;
+            MoveTo(main, Middle(strip) + QPoint(100, 0));
+            const bool ok = closeLit && stillLit && back && minLit && Look(minimize) == m_minNormal;
+            Log(QStringLiteral(
+                "CHECK caption buttons: close lit %1, kept lit over minimize %2, back over the strip %3, "
+                "minimize lit %4: %5")
+                    .arg(closeLit)
+                    .arg(stillLit)
+                    .arg(back)
+                    .arg(minLit)
+                    .arg(ok ? "ok" : "wrong"));
+            if (!ok)
+                Fail(QStringLiteral("the caption buttons did not answer the mouse"));
+        });
+        m_steps.push_back([this] {
+            QWidget* main = Form(QStringLiteral("MainForm"));
+            QWidget* bar = Control(QStringLiteral("MainForm"), QStringLiteral("AnNiu(3)"));
+            QWidget* bottom = Control(QStringLiteral("MainForm"), QStringLiteral("imgDilan"));
+            MoveTo(main, Middle(bar));
+            const bool lit = Look(bar) != m_barNormal;
+            Shot(QStringLiteral("chrome-hover"));
+            const double scale = main->height() < 768 ? 0.78125 : 1.0;
+            MoveTo(main, bottom->mapTo(main, QPoint(static_cast<int>(140 * scale), static_cast<int>(60 * scale))));
+            const bool back = Look(bar) == m_barNormal;
+            Log(QStringLiteral("CHECK bar button: lit %1, back over the bottom bar %2: %3")
+                    .arg(lit)
+                    .arg(back)
+                    .arg(lit && back ? "ok" : "wrong"));
+            if (!lit || !back)
+                Fail(QStringLiteral("the bar button did not answer the mouse"));
+            MoveTo(main, Middle(Control(QStringLiteral("MainForm"), QStringLiteral("Tou(1)"))));
+        });
+        m_steps.push_back([this] {
+            QWidget* panel = Form(QStringLiteral("Information"));
+            if (!panel || !panel->isVisible()) {
+                Fail(QStringLiteral("no information panel over avatar 1"));
+                return;
+            }
+            QStringList values;
+            for (int i = 0; i < 9; ++i)
+                values << Text(QStringLiteral("Information"), QStringLiteral("Inf(%1)").arg(i));
+            const QString name = Text(QStringLiteral("MainForm"), QStringLiteral("Nid(1)"));
+            bool numbers = true;
+            for (int i = 3; i < 9; ++i) {
+                bool isNumber = false;
+                values[i].toDouble(&isNumber);
+                numbers = numbers && isNumber;
+            }
+            const bool ok = !values[0].isEmpty() && name.endsWith(QStringLiteral("] ") + values[0])
+                && (values[1] == QString::fromUtf8("男") || values[1] == QString::fromUtf8("女")) && numbers;
+            Log(QStringLiteral("CHECK information panel at (%1, %2) for %3: %4: %5")
+                    .arg(panel->x())
+                    .arg(panel->y())
+                    .arg(name, values.join(QStringLiteral(" | ")), ok ? "ok" : "wrong"));
+            if (!ok)
+                Fail(QStringLiteral("the information panel does not show the player of avatar 1"));
+            Shot(QStringLiteral("panel-1"));
+            QWidget* main = Form(QStringLiteral("MainForm"));
+            // A spot of the table left of the hand that nothing covers while the cards are dealt.
+            const double scale = main->height() < 768 ? 0.78125 : 1.0;
+            const QPoint spot(static_cast<int>(250 * scale), static_cast<int>(500 * scale));
+            MoveTo(main, Control(QStringLiteral("MainForm"), QStringLiteral("Pic1"))->mapTo(main, spot));
+            const bool gone = !panel->isVisible();
+            Log(QStringLiteral("CHECK the panel goes over the table: %1").arg(gone ? "ok" : "wrong"));
+            if (!gone)
+                Fail(QStringLiteral("the information panel stayed over the table"));
+            m_chromeChecked = true;
+        });
+    }
+
     // --- The buttons script -------------------------------------------------------------------
 
     void QueueSettlementClicks()
@@ -523,6 +679,8 @@ private:
     void CheckButtons()
     {
         if (m_settlements >= 2 && m_deals >= 3 && m_bombs >= 1 && m_shots.empty()) {
+            if (!m_chromeChecked)
+                Fail(QStringLiteral("the chrome was never tried"));
             if (m_bid30 == 0)
                 Fail(QStringLiteral("never asked to bid with a 30-point button"));
             if (m_plays == 0)
@@ -631,6 +789,10 @@ private:
             m_secondDealAt = Now();
 
         if (m_script == QLatin1String("buttons")) {
+            if (!m_chromeQueued && !Text(QStringLiteral("MainForm"), QStringLiteral("Nid(1)")).isEmpty()) {
+                m_chromeQueued = true;
+                QueueChromeChecks();
+            }
             Act();
             CheckButtons();
         } else if (m_script == QLatin1String("firstbid")) {
@@ -682,6 +844,13 @@ private:
     bool m_closeClicked = false;
     int m_recordsSeen = 0;
     int m_continues = 0;
+
+    bool m_chromeQueued = false;
+    bool m_framed = false;
+    bool m_chromeChecked = false;
+    QImage m_closeNormal;
+    QImage m_minNormal;
+    QImage m_barNormal;
 };
 
 } // namespace

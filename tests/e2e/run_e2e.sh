@@ -7,9 +7,12 @@
 #
 #   run_e2e.sh RUN BIN_DIR PLUGIN_DIR ARTIFACT_DIR WORK_DIR
 #
-# RUN is "buttons" (1024 x 768, the driver clicks), "timeouts" (800 x 600, the client answers
-# by its own time-outs) or "firstbid" (1024 x 768, the local seat bids first and answers by its
-# own time-out against a tight server bid limit; see firstbid_settings). Screenshots and driver.log land in ARTIFACT_DIR; the server's store,
+# RUN is "buttons" (1280 x 1024, a framed window; the driver tries the chrome, then clicks),
+# "timeouts" (800 x 600, the client answers by its own time-outs) or "firstbid" (1024 x 768,
+# the local seat bids first and answers by its own time-out against a tight server bid limit;
+# see firstbid_settings). QFPY_E2E_SCREEN=WxH runs one on another screen (for screenshots by
+# hand; the checks of the chrome need a framed one). Screenshots and driver.log land in
+# ARTIFACT_DIR; the server's store,
 # logs and the runtime folder in WORK_DIR. The score board's close button and the records window
 # are part of the buttons run; QFPY_E2E_PANELS=optional only logs them (see e2e_driver.cpp).
 set -uo pipefail
@@ -36,7 +39,7 @@ firstbid_settings() {
 }
 
 case $run in
-buttons) screen_w=1024 screen_h=768 ;;
+buttons) screen_w=1280 screen_h=1024 ;;
 timeouts) screen_w=800 screen_h=600 ;;
 firstbid) firstbid_settings ;;
 *)
@@ -44,6 +47,10 @@ firstbid) firstbid_settings ;;
     exit 2
     ;;
 esac
+if [[ -n ${QFPY_E2E_SCREEN:-} ]]; then
+    screen_w=${QFPY_E2E_SCREEN%x*}
+    screen_h=${QFPY_E2E_SCREEN#*x}
+fi
 
 readonly seed=7
 readonly seat
@@ -173,7 +180,7 @@ echo "hands stored (number|landlord seat|bid|shown):"
 echo "$hands"
 settled=$(sqlite3 "$work/server.sqlite" 'SELECT count(*) FROM hands;')
 case $run in
-buttons) shots=(deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3) ;;
+buttons) shots=(chrome-1 chrome-hover panel-1 deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3) ;;
 timeouts) shots=(deal-1 bidding-1 sheets-1 deal-2) ;;
 firstbid) shots=(deal-1 bidding-1) ;;
 esac

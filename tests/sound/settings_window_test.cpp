@@ -49,7 +49,7 @@ TEST_F(SettingsWindow, OpensAtTheTablesLowerRightWithItsButtonsLaidOut)
     const ui::PictureSurface& table = client.main.Pic1;
     EXPECT_EQ(window.form.Left() + window.form.Width(), client.main.form.Left() + table.FormLeft() + table.Width());
     EXPECT_EQ(window.form.Top() + window.form.Height(), client.main.form.Top() + table.FormTop() + table.Height());
-    EXPECT_EQ(window.form.Opacity(), 200);
+    EXPECT_EQ(window.form.Opacity(), 255); // side windows are opaque
 
     const ui::ImageControl& ok = *window.Command1[forms::kSettingsOk];
     const ui::ImageControl& cancel = *window.Command1[forms::kSettingsCancel];

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
@@ -203,7 +204,23 @@ void FormWidget::Sync()
         }
     }
     m_syncing = false;
+    if (m_moves != m_form.MoveCount()) {
+        m_moves = m_form.MoveCount();
+        StartMove();
+    }
     update();
+}
+
+void FormWidget::StartMove()
+{
+    if (!isVisible())
+        return;
+    QWindow* window = windowHandle();
+    // Without a window manager the platform cannot move the window: it follows the mouse here.
+    if (window && window->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragFrom = pos();
 }
 
 void FormWidget::paintEvent(QPaintEvent*)
@@ -214,11 +231,14 @@ void FormWidget::paintEvent(QPaintEvent*)
 
 void FormWidget::mousePressEvent(QMouseEvent* event)
 {
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_dragging = false;
     m_form.MouseDown(ButtonFromQt(event->button()), PosX(event), PosY(event));
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_dragging = false;
     m_form.MouseUp(ButtonFromQt(event->button()), PosX(event), PosY(event));
 }
 
@@ -229,6 +249,13 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_dragging) {
+        if (event->buttons() & Qt::LeftButton) {
+            move(m_dragFrom + event->globalPosition().toPoint() - m_pressGlobal);
+            return;
+        }
+        m_dragging = false;
+    }
     m_form.MouseMove(ButtonsFromQt(event->buttons()), PosX(event), PosY(event));
 }
 
@@ -255,6 +282,13 @@ void FormWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_syncing && (width() != m_form.Width() || height() != m_form.Height()))
         m_form.UserResized(width(), height());
+}
+
+void FormWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!m_syncing && (x() != m_form.Left() || y() != m_form.Top()))
+        m_form.UserMoved(x(), y());
 }
 
 void FormWidget::closeEvent(QCloseEvent* event)
@@ -342,6 +376,10 @@ void ControlWidget::Sync()
         SyncWeb();
     if (m_control.Kind() == ui::ControlKind::Label) {
         auto& label = static_cast<ui::Label&>(m_control);
+        // The text it paints, for accessibility tools.
+        const QString text = ToQString(label.Caption());
+        if (accessibleName() != text)
+            setAccessibleName(text);
         if (label.AutoSize()) {
             QFont font = this->font();
             font.setPointSize(label.FontSize());

@@ -32,13 +32,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window follows the mouse from the last press on: the platform's own move where it has
+    // one, else the widget moves itself until the button is released.
+    void StartMove();
+
     View& m_view;
     ui::Form& m_form;
     bool m_syncing = false;
     unsigned m_raised = 0; // the model's raise requests carried out
+    unsigned m_moves = 0; // the model's move requests carried out
+    bool m_dragging = false;
+    QPoint m_pressGlobal; // where the last press was, screen pixels
+    QPoint m_dragFrom; // the window's place when the drag began
 };
 
 // One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.

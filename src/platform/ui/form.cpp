@@ -72,6 +72,18 @@ void Form::BringToFront()
     Changed();
 }
 
+void Form::StartMove()
+{
+    ++m_moveCount;
+    Changed();
+}
+
+void Form::ReleaseCapture()
+{
+    m_capture = nullptr;
+    m_captureButton = MouseButton::None;
+}
+
 void Form::SetWindowState(WindowState state)
 {
     if (Assign(m_windowState, state))
@@ -268,6 +280,11 @@ void Form::UserResized(int width, int height)
     m_rect.Assign(Left(), Top(), width, height);
     if (onResize)
         onResize();
+}
+
+void Form::UserMoved(int left, int top)
+{
+    m_rect.Assign(left, top, Width(), Height());
 }
 
 void Form::UserMinimized()

@@ -59,6 +59,10 @@ public:
     // tell a new request from one it has carried out.
     void BringToFront();
     unsigned RaiseCount() const { return m_raiseCount; }
+    // Lets the window follow the mouse while the button now held down stays down, as when it is
+    // dragged by its caption. The view carries it out; each call counts, like BringToFront.
+    void StartMove();
+    unsigned MoveCount() const { return m_moveCount; }
     WindowState GetWindowState() const { return m_windowState; }
     void SetWindowState(WindowState state);
     bool Topmost() const { return m_topmost; }
@@ -102,6 +106,9 @@ public:
     Control* HitTest(int x, int y) const;
 
     Control* Focus() const { return m_focus; }
+    // Ends the capture of a pressed button: the release goes where the pointer then is, and
+    // no click follows.
+    void ReleaseCapture();
     void SetFocus(Control* control);
 
     // Input from the view, in form pixels. A button pressed over a control captures the mouse
@@ -115,6 +122,8 @@ public:
     // asked to close it.
     void Activated();
     void UserResized(int width, int height);
+    // The user moved the window (dragged it) to (left, top) of the screen.
+    void UserMoved(int left, int top);
     void UserMinimized();
     void CloseRequested();
 
@@ -149,6 +158,7 @@ private:
     Rect m_rect;
     bool m_visible = false;
     unsigned m_raiseCount = 0;
+    unsigned m_moveCount = 0;
     WindowState m_windowState = WindowState::Normal;
     bool m_topmost = false;
     int m_opacity = 255;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "platform/qt/qt_resource_store.h"
@@ -326,6 +327,56 @@ TEST(View, PicturesByResourceIdComeFromTheStore)
     EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255)); // column 1 of row 0
     EXPECT_FALSE(view.PixmapOf(ui::Picture::FromResource(9001)).isNull());
     EXPECT_TRUE(view.PixmapOf(ui::Picture::FromResource(9002)).isNull());
+}
+
+} // namespace
+} // namespace qfpy::qt
+
+namespace qfpy::qt {
+namespace {
+
+TEST(View, AWindowAskedToMoveFollowsTheMouseUntilTheRelease)
+{
+    ui::Form form{"MainForm"};
+    auto& strip = form.Add<ui::Label>("LbMove");
+    strip.Move(0, 0, 100, 20);
+    auto& button = form.Add<ui::ImageControl>("ImgClose");
+    button.Move(100, 0, 20, 20);
+    std::vector<std::string> events;
+    strip.onMouseDown = [&](const ui::MouseEvent&) {
+        form.ReleaseCapture();
+        form.StartMove();
+    };
+    strip.onMouseMove = [&](const ui::MouseEvent&) { events.push_back("strip"); };
+    button.onMouseMove = [&](const ui::MouseEvent&) { events.push_back("button"); };
+
+    View view;
+    view.Attach(form);
+    form.Move(10, 10, 200, 100);
+    form.Show();
+    QWidget* window = view.WidgetOf(form);
+    // Mouse events as the window system hands them to the window, at screen positions of our
+    // choosing (the pointer stays where it is on the screen while the window moves).
+    const auto send = [&](QEvent::Type type, QPoint screen, Qt::MouseButtons buttons) {
+        const QPointF local = screen - window->pos();
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, local, screen, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    };
+    // No window manager here: the platform's own move is refused and the view moves the window.
+    send(QEvent::MouseButtonPress, QPoint(60, 20), Qt::LeftButton); // (50, 10) of the window
+    ASSERT_EQ(form.MoveCount(), 1u);
+    send(QEvent::MouseMove, QPoint(100, 50), Qt::LeftButton);
+    EXPECT_EQ(window->pos(), QPoint(50, 40));
+    send(QEvent::MouseMove, QPoint(110, 45), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(110, 45), Qt::NoButton);
+    EXPECT_EQ(window->pos(), QPoint(60, 35));
+    EXPECT_EQ(form.Left(), 60);
+    EXPECT_EQ(form.Top(), 35);
+    EXPECT_TRUE(events.empty()); // the drag's moves are the window's, not the controls'
+    // After the release the moves reach the controls again.
+    send(QEvent::MouseMove, QPoint(60 + 110, 35 + 10), Qt::NoButton);
+    EXPECT_EQ(events, std::vector<std::string>{"button"});
 }
 
 } // namespace
