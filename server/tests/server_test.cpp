@@ -3,6 +3,11 @@
 #include <optional>
 #include <set>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QTcpSocket>
 #include <sqlite3.h>
@@ -445,6 +450,48 @@ TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
     auto expired = Raw("j1", Key("j1", 2, 1, -10), std::uint16_t{0x1234});
     ASSERT_EQ(expired->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::Login));
     EXPECT_EQ(wire::LoginAnswerView(expired->Packets().front()).Result(), 0);
+}
+
+// A peer that never reads: what waits to be sent to it stays bounded (the connection is closed,
+// its seat let go), and its flood of refused chat lines leaves a handful of log lines.
+TEST_F(Server, APeerThatNeverReadsIsClosedAndItsLogLinesAreThrottled)
+{
+    ServerOptions options = FastOptions();
+    options.floodPacketsPerSecond = 1000000;
+    StartServer(options);
+    ScriptedClient& other = Client("o1", 3, 1);
+    ASSERT_TRUE(WaitFor([&] { return other.SeatBit() != 0; }));
+
+    // A plain socket with a small receive buffer that is never read.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_server->Port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    const auto send = [fd](const wire::Packet& p) {
+        return ::send(fd, p.Bytes().data(), wire::kPacketSize, MSG_NOSIGNAL) == static_cast<ssize_t>(wire::kPacketSize);
+    };
+    const std::string key = Key("nr0", 3, 0);
+    ASSERT_TRUE(send(wire::LoginBuilder().AccountName("nr0").LoginKey(key).Build()));
+    ASSERT_TRUE(WaitFor([&] { return other.ReceivedOf(Command::SeatAndProfile).size() == 2; }));
+    // Every line past the burst is refused with a system line back to the sender.
+    const wire::Packet chat = wire::ChatBuilder().Seat(1).Text("刷屏").Build();
+    for (int i = 0; i < 4000 && m_server->Stats().slowReaders == 0; ++i) {
+        if (!send(chat))
+            break;
+        if (i % 50 == 0)
+            Settle(1);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !other.ReceivedOf(Command::PlayerLeft).empty(); }, 10000));
+    EXPECT_EQ(wire::PlayerLeftView(other.ReceivedOf(Command::PlayerLeft).at(0)).Account(), "nr0");
+    EXPECT_EQ(m_server->Stats().slowReaders, 1u);
+    EXPECT_LE(m_server->Stats().logLines, 20u);
+    EXPECT_GT(m_server->Stats().logLinesDropped, 100u);
+    ::close(fd);
 }
 
 // An account without coins is refused with a notice that says why (command 22, which the
