@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <climits>
 #include <ctime>
+
+#include <dirent.h>
+#include <sys/resource.h>
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -19,6 +23,15 @@ namespace {
 
 // A seat waiting for its reconnect keeps at most this many packets for the replay.
 constexpr std::size_t kMaxPendingPackets = 512;
+// Output waiting for a peer that does not read: more than this many packets at a watch (once a
+// second; a replay or a burst drains well within it) closes the connection, and so does more
+// than a replay's worth at any moment.
+constexpr std::size_t kMaxWaitingOutputPackets = 64;
+constexpr std::size_t kMaxBurstOutputPackets = kMaxPendingPackets + kMaxWaitingOutputPackets;
+constexpr int kSocketSendBufferBytes = 64 * 1024;
+// Log lines of one seat per window; the rest are counted and summed up once the window ends.
+constexpr int kLogLinesPerWindow = 10;
+constexpr std::int64_t kLogWindowMs = 10000;
 // Tokens a seat's reconnect may carry: the newest this many since its login.
 constexpr std::size_t kMaxSeatTokens = 64;
 // Packets a connection may send before login that are neither login nor reconnect.
@@ -28,6 +41,27 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+// Descriptors kept free for the store and the rest of the process: accepting pauses below this.
+constexpr long kReserveDescriptors = 16;
+constexpr int kAcceptRetryMs = 500;
+
+// Descriptors this process may still open.
+long FreeDescriptors()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return LONG_MAX;
+    long open = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                ++open;
+        }
+        closedir(dir);
+    }
+    return static_cast<long>(limit.rlim_cur) - open;
+}
+
 constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
 
 // "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
@@ -92,7 +126,14 @@ GameServer::~GameServer() = default;
 bool GameServer::Listen(std::string& error)
 {
     m_listener = new QTcpServer(this);
+    // One accept at a time: the descriptor count is looked at after each.
+    m_listener->setMaxPendingConnections(1);
     connect(m_listener, &QTcpServer::newConnection, this, &GameServer::OnNewConnection);
+    // An accept that failed for want of resources: look again on the timer.
+    connect(m_listener, &QTcpServer::acceptError, this, [this] { PauseAccepting(); });
+    m_acceptRetry = new QTimer(this);
+    m_acceptRetry->setInterval(kAcceptRetryMs);
+    connect(m_acceptRetry, &QTimer::timeout, this, &GameServer::RetryAccepting);
     QHostAddress address;
     if (!address.setAddress(QString::fromStdString(m_options.listen))) {
         error = "not an address: " + m_options.listen;
@@ -134,6 +175,26 @@ std::uint16_t GameServer::NewToken()
 
 void GameServer::Log(int table, int seat, std::string_view what)
 {
+    // One seat's lines are throttled: a broken or hostile client cannot fill the disk.
+    if (table >= 1 && table <= static_cast<int>(m_tables.size()) && seat >= 0 && seat < kSeatCount) {
+        SeatLink& link = Link(table, seat);
+        const std::int64_t now = Now();
+        if (now - link.logWindowStart >= kLogWindowMs) {
+            if (link.logDropped > 0) {
+                std::fprintf(stderr, "%s qfpy-server: table %d seat %d: %llu more lines not logged\n", Stamp().c_str(),
+                    table, seat, static_cast<unsigned long long>(link.logDropped));
+            }
+            link.logWindowStart = now;
+            link.logLines = 0;
+            link.logDropped = 0;
+        }
+        if (++link.logLines > kLogLinesPerWindow) {
+            ++link.logDropped;
+            ++m_counters.logLinesDropped;
+            return;
+        }
+    }
+    ++m_counters.logLines;
     std::fprintf(stderr, "%s qfpy-server: table %d seat %d: %.*s\n", Stamp().c_str(), table, seat,
         static_cast<int>(what.size()), what.data());
 }
@@ -148,6 +209,8 @@ void GameServer::OnNewConnection()
         }
         // Packets are small and answered at once: no waiting to fill a segment.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // A fixed kernel buffer: what a peer does not read piles up where it is counted.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBufferBytes);
         auto c = std::make_unique<Connection>();
         c->id = m_nextId++;
         c->socket = socket;
@@ -158,6 +221,36 @@ void GameServer::OnNewConnection()
         m_connections.emplace(id, std::move(c));
         ++m_counters.connections;
     }
+    PauseAcceptingIfShort();
+}
+
+void GameServer::PauseAcceptingIfShort()
+{
+    if (!m_acceptRetry->isActive() && FreeDescriptors() < kReserveDescriptors)
+        PauseAccepting();
+}
+
+void GameServer::PauseAccepting()
+{
+    if (m_acceptRetry->isActive() || m_shuttingDown)
+        return;
+    m_listener->pauseAccepting();
+    m_acceptRetry->start();
+    m_lastPauseAt = Now();
+    if (!m_shortageLogged) {
+        m_shortageLogged = true;
+        std::fprintf(stderr, "%s qfpy-server: out of file descriptors: not accepting connections until some close\n",
+            Stamp().c_str());
+    }
+}
+
+void GameServer::RetryAccepting()
+{
+    if (FreeDescriptors() < kReserveDescriptors)
+        return;
+    m_acceptRetry->stop();
+    if (!m_shuttingDown)
+        m_listener->resumeAccepting();
 }
 
 void GameServer::OnReadable(std::uint64_t id)
@@ -335,6 +428,30 @@ void GameServer::Write(Connection& c, wire::Packet packet)
         return;
     packet.SetToken(c.token);
     c.socket->write(reinterpret_cast<const char*>(packet.Bytes().data()), static_cast<qint64>(wire::kPacketSize));
+    if (c.socket->bytesToWrite() > static_cast<qint64>(kMaxBurstOutputPackets * wire::kPacketSize)) {
+        c.socket->flush();
+        if (c.socket->bytesToWrite() > static_cast<qint64>(kMaxBurstOutputPackets * wire::kPacketSize))
+            Overflow(c);
+    }
+}
+
+void GameServer::Overflow(Connection& c)
+{
+    if (c.closing)
+        return;
+    ++m_counters.slowReaders;
+    std::fprintf(stderr, "%s qfpy-server: connection %llu: output not read: closed\n", Stamp().c_str(),
+        static_cast<unsigned long long>(c.id));
+    // Not inside the table's sending: the table learns of the loss on the next turn.
+    c.closing = true;
+    const std::uint64_t id = c.id;
+    QTimer::singleShot(0, this, [this, id] {
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            return;
+        Detach(*found->second);
+        found->second->socket->abort();
+    });
 }
 
 void GameServer::Send(int table, int seat, const wire::Packet& packet)
@@ -348,7 +465,7 @@ void GameServer::Send(int table, int seat, const wire::Packet& packet)
             link.settlement.clear();
         link.settlement.push_back(packet);
     }
-    if (link.connection) {
+    if (link.connection && !link.connection->closing) {
         Write(*link.connection, packet);
     } else if (!link.account.empty() && link.pending.size() < kMaxPendingPackets) {
         link.pending.push_back(packet);
@@ -450,6 +567,11 @@ void GameServer::OnDisconnected(std::uint64_t id)
 void GameServer::WatchConnections()
 {
     const std::int64_t now = Now();
+    constexpr std::int64_t kShortageOverMs = 2000;
+    if (m_shortageLogged && !m_acceptRetry->isActive() && now - m_lastPauseAt > kShortageOverMs) {
+        m_shortageLogged = false;
+        std::fprintf(stderr, "%s qfpy-server: accepting connections again\n", Stamp().c_str());
+    }
     std::vector<std::uint64_t> stale;
     for (const auto& [id, c] : m_connections) {
         if (c->closing)
@@ -459,6 +581,8 @@ void GameServer::WatchConnections()
             = c->table >= 0 && now - c->lastHeard > m_options.idleLimitMs && !TableById(c->table).HandInProgress();
         if (noLogin || idle)
             stale.push_back(id);
+        else if (c->socket->bytesToWrite() > static_cast<qint64>(kMaxWaitingOutputPackets * wire::kPacketSize))
+            Overflow(*c);
     }
     for (std::uint64_t id : stale) {
         const auto found = m_connections.find(id);

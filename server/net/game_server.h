@@ -50,6 +50,9 @@ public:
         std::uint64_t packetsRefused = 0; // before login (the tables count their own)
         std::uint64_t floods = 0;
         std::uint64_t handsSettled = 0;
+        std::uint64_t slowReaders = 0; // connections closed for output they did not read
+        std::uint64_t logLines = 0;
+        std::uint64_t logLinesDropped = 0; // repeated lines of one seat, not written
     };
     const Counters& Stats() const { return m_counters; }
 
@@ -83,6 +86,10 @@ private:
         std::vector<std::uint16_t> tokens;
         std::deque<wire::Packet> pending;
         std::vector<wire::Packet> settlement;
+        // The seat's log lines in the current window, and those not written.
+        std::int64_t logWindowStart = 0;
+        int logLines = 0;
+        std::uint64_t logDropped = 0;
     };
 
     // TableOutput
@@ -97,6 +104,11 @@ private:
     void Rearm(int table);
 
     void OnNewConnection();
+    // Stops accepting while descriptors run short (an accept that fails leaves the listening
+    // socket readable: the loop would spin); a timer looks again.
+    void PauseAcceptingIfShort();
+    void PauseAccepting();
+    void RetryAccepting();
     void OnReadable(std::uint64_t id);
     void OnDisconnected(std::uint64_t id);
     void HandlePacket(Connection& c, const wire::Packet& packet);
@@ -104,6 +116,9 @@ private:
     void HandleReconnect(Connection& c, const wire::Packet& packet);
     void Issue(SeatLink& link, Connection& c);
     void Write(Connection& c, wire::Packet packet);
+    // The peer does not read what it is sent: the connection stops taking packets (the seat's
+    // go to the reconnect queue) and is dropped on the next turn of the loop.
+    void Overflow(Connection& c);
     // Flushes what is written and closes; the connection leaves its seat first.
     void Close(Connection& c, std::string_view why);
     void Detach(Connection& c);
@@ -117,6 +132,10 @@ private:
     QElapsedTimer m_clock;
     QTcpServer* m_listener = nullptr;
     QTimer* m_watch = nullptr;
+    QTimer* m_acceptRetry = nullptr;
+    // A shortage is logged once, and its end once accepting has gone on for a while.
+    bool m_shortageLogged = false;
+    std::int64_t m_lastPauseAt = 0;
     std::vector<std::unique_ptr<Table>> m_tables;
     std::vector<QTimer*> m_tableTimers;
     std::vector<std::array<SeatLink, kSeatCount>> m_links;

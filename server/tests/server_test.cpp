@@ -3,6 +3,13 @@
 #include <optional>
 #include <set>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <sqlite3.h>
@@ -447,6 +454,48 @@ TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
     EXPECT_EQ(wire::LoginAnswerView(expired->Packets().front()).Result(), 0);
 }
 
+// A peer that never reads: what waits to be sent to it stays bounded (the connection is closed,
+// its seat let go), and its flood of refused chat lines leaves a handful of log lines.
+TEST_F(Server, APeerThatNeverReadsIsClosedAndItsLogLinesAreThrottled)
+{
+    ServerOptions options = FastOptions();
+    options.floodPacketsPerSecond = 1000000;
+    StartServer(options);
+    ScriptedClient& other = Client("o1", 3, 1);
+    ASSERT_TRUE(WaitFor([&] { return other.SeatBit() != 0; }));
+
+    // A plain socket with a small receive buffer that is never read.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_server->Port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    const auto send = [fd](const wire::Packet& p) {
+        return ::send(fd, p.Bytes().data(), wire::kPacketSize, MSG_NOSIGNAL) == static_cast<ssize_t>(wire::kPacketSize);
+    };
+    const std::string key = Key("nr0", 3, 0);
+    ASSERT_TRUE(send(wire::LoginBuilder().AccountName("nr0").LoginKey(key).Build()));
+    ASSERT_TRUE(WaitFor([&] { return other.ReceivedOf(Command::SeatAndProfile).size() == 2; }));
+    // Every line past the burst is refused with a system line back to the sender.
+    const wire::Packet chat = wire::ChatBuilder().Seat(1).Text("刷屏").Build();
+    for (int i = 0; i < 4000 && m_server->Stats().slowReaders == 0; ++i) {
+        if (!send(chat))
+            break;
+        if (i % 50 == 0)
+            Settle(1);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !other.ReceivedOf(Command::PlayerLeft).empty(); }, 10000));
+    EXPECT_EQ(wire::PlayerLeftView(other.ReceivedOf(Command::PlayerLeft).at(0)).Account(), "nr0");
+    EXPECT_EQ(m_server->Stats().slowReaders, 1u);
+    EXPECT_LE(m_server->Stats().logLines, 20u);
+    EXPECT_GT(m_server->Stats().logLinesDropped, 100u);
+    ::close(fd);
+}
+
 // An account without coins is refused with a notice that says why (command 22, which the
 // client shows before it returns to the hall), not counted as a login. Hands are numbered on
 // from the highest stored for the table: unique across restarts.
@@ -613,6 +662,58 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+// At the open-file limit the server stops accepting (no busy loop, one log line) and accepts
+// again once descriptors are free.
+TEST(ServerProcess, AtTheOpenFileLimitAcceptingPausesAndResumes)
+{
+    QTemporaryDir dir;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+    server.setProcessEnvironment(env);
+    server.setChildProcessModifier([] {
+        const rlimit few{48, 48};
+        setrlimit(RLIMIT_NOFILE, &few);
+    });
+    server.start(QStringLiteral(QFPY_SERVER_BINARY),
+        {"--port", "0", "--tables", "2", "--bots", "0", "--database", dir.filePath("store.sqlite")});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray line;
+    ASSERT_TRUE(WaitFor([&] {
+        line += server.readAllStandardOutput();
+        return line.contains('\n');
+    }));
+    const auto port = static_cast<std::uint16_t>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 60; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    Settle(500);
+    const auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.processId()));
+        stat.open(QIODevice::ReadOnly);
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    };
+    const long long before = cpuTicks();
+    Settle(1000);
+    const long long busy = cpuTicks() - before;
+    EXPECT_LT(busy, sysconf(_SC_CLK_TCK) / 4) << "ticks of CPU in one second at the limit";
+
+    crowd.clear();
+    ScriptedClient late("late", IssueKey(kSecret, "late", 2, 0, NowSeconds() + 3600), false);
+    late.Start(QStringLiteral("127.0.0.1"), port);
+    EXPECT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }, 15000)) << "accepting again";
+    Settle(3000);
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    const QByteArray log = server.readAllStandardError();
+    EXPECT_EQ(log.count("not accepting connections"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("accepting connections again"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("seat 0"), 0) << log.toStdString();
 }
 
 TEST(ServerOptions, TheComputerPlayersReadyDelay)
