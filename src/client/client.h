@@ -5,12 +5,13 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until the local turn and chat arrive,
-// what is theirs has nobody to go to and is dropped here.
+// it; it holds no game logic of its own.
 
 #include <string>
 #include <vector>
 
+#include "chat/chat.h"
+#include "forms/chat_forms.h"
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
 #include "hand/hand_flow.h"
@@ -47,7 +48,8 @@ class Client : private session::GameCommands,
                private hand::HandLink,
                private hand::HandSounds,
                private hand::LocalTurn,
-               private hand::TurnNeighbours {
+               private hand::TurnNeighbours,
+               private chat::ChatLink {
 public:
     explicit Client(platform::Platform& platform)
         : Client(platform, SeamOverrides{})
@@ -82,6 +84,9 @@ public:
     forms::ChuPaiForm chuPai;
     table::IllegalPlayNotice illegalPlay;
     hand::LocalPlay turn;
+    forms::Talk talk;
+    forms::huifu phrases;
+    chat::Chat chat;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
@@ -97,7 +102,7 @@ private:
     }
     void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
     void OnSettlement(const wire::SettlementView& sheet) override { hand.settlement.OnSettlement(sheet); }
-    void OnChat(const wire::ChatView&) override { }
+    void OnChat(const wire::ChatView& line) override { chat.ShowChatMessage(line); }
     // CountdownActions
     void PressHideKey() override { turn.PressHideKey(); }
     bool LocalPlayerMustLead() override { return hand.LocalPlayerMustLead(); }
@@ -114,21 +119,21 @@ private:
     void LayoutTableCards() override { layout.LayoutTableCards(); }
     void ResetTable() override { layout.ResetTable(); }
     void ResetHandData() override { hand::ResetHandData(state, layout.places); }
-    void HideSpeechBubbles() override { }
+    void HideSpeechBubbles() override { chat.bubbles.HideAll(); }
     void ShowBarButton(int button, session::BarPicture picture) override
     {
         pictures.ShowBarButton(button, static_cast<int>(picture));
     }
     void LoadReadyMark(int position, int mark) override { pictures.LoadReadyMark(position, mark); }
     void ShowAvatar(int position, int portrait) override { pictures.ShowAvatar(position, portrait); }
-    // ResetNeighbours (speech bubbles, the phrase window and the hand flow are still to come)
-    void CloseSpeechBubbles() override { }
-    void HidePhraseWindow() override { }
+    // ResetNeighbours
+    void CloseSpeechBubbles() override { chat.bubbles.UnloadAll(); }
+    void HidePhraseWindow() override { chat.HidePhraseWindow(); }
     void ClearHandFlow() override { state.ClearHandFlow(); }
     void ClearReconnect() override { session.ReconnectAttempts = 0; }
     // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
     void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
-    void SettleSpeechBubbles() override { }
+    void SettleSpeechBubbles() override { chat.bubbles.SettleAll(); }
     // FaceLoadFailure
     void ShowFaceError(const std::string& text) override { m_platform.MessageBox(text, ""); }
     void MinimizeTableRestoreHall() override;
@@ -140,14 +145,15 @@ private:
     void PlayEffect(std::string_view path) override;
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
-    // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too; the quick phrases and
-    // the chat history are still to come)
+    // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too)
     void ToggleExitDialog() override { session.ToggleExitDialog(); }
     void ToggleSettingsWindow() override { sound.ToggleSettingsWindow(); }
     void HideSideWindows() override;
-    void HideChatWindows() override { }
+    void HideChatWindows() override { chat.HideChatWindows(); }
     void HidePanels() override;
-    void ShowChatHistory(int, int) override { }
+    void ShowChatHistory(int left, int top) override { chat.ShowChatHistory(left, top); }
+    // ChatLink (SendPacket and PressHideKey serve the hand and the countdowns too)
+    void StartChatBlink() override;
 
     platform::Platform& m_platform;
 };
