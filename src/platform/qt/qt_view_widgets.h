@@ -30,6 +30,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +40,10 @@ private:
     ui::Form& m_form;
     bool m_syncing = false;
     unsigned m_raised = 0; // the model's raise requests carried out
+    // The shape the window's mask was last built from.
+    bool m_hasShape = false;
+    ui::Picture m_shapePicture;
+    ui::Colour m_shapeKey = 0;
 };
 
 // One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.
