@@ -1,10 +1,10 @@
 #pragma once
 
 // One table of four seats: seating, readiness, the hand from deal to settlement, chat, and the
-// computer players. Plain C++ on an injected millisecond clock: the network layer (or the
-// simulation) passes `now` in, calls Advance when NextEvent() is due, and routes what the
-// table sends through TableOutput. Nothing a client sends is trusted: every packet is checked
-// against the seat it came from, the phase, whose turn it is and the shared card rules.
+// computer players, each part in its own table_*.cpp. Plain C++ on an injected millisecond
+// clock: the network layer (or the simulation) passes `now` in, calls Advance when NextEvent()
+// is due, and routes what the table sends through TableOutput. Nothing a client sends is trusted: every packet is
+// checked against the seat it came from, the phase, whose turn it is and the shared card rules.
 
 #include <array>
 #include <cstdint>
@@ -164,35 +164,46 @@ private:
         int count = 0;
     };
 
+    // table.cpp: the seats and what the table sends.
     static std::size_t Index(int seat);
     std::span<const rules::CardCode> HandOf(const Seat& s) const;
-
     void SendTo(int seat, const wire::Packet& packet);
     void SendAll(const wire::Packet& packet);
     void SendAllBut(int seat, const wire::Packet& packet);
     void Refuse(int seat, std::string_view why);
-    wire::Packet ProfilePacket(int seat) const;
 
+    // table_seating.cpp: seating and readiness.
+    wire::Packet ProfilePacket(int seat) const;
+    void AfterSeatingChange(std::int64_t now);
+    void Empty(int seat);
+    void CloseTable();
+    void HandleContinuePacket(int seat, const wire::Packet& packet, std::int64_t now);
     void SetReady(int seat, std::int64_t now);
+
+    // table_hand.cpp: the hand, each packet checked before it acts.
+    void HandleBidPacket(int seat, const wire::Packet& packet, std::int64_t now);
+    void HandleShowPacket(int seat, const wire::Packet& packet, std::int64_t now);
+    void HandlePlayPacket(int seat, const wire::Packet& packet, std::int64_t now);
     void StartHand(std::int64_t now);
     void OnBid(int seat, int bid, std::int64_t now);
     void OnShowChoice(bool shown, std::int64_t now);
     void OnPass(int seat, std::int64_t now);
     // `cards` in hand order, checked; the play leaves the hand.
     void OnPlay(int seat, std::span<rules::CardCode> cards, rules::PlayType type, std::int64_t now);
-    void Settle(std::int64_t now);
-    void BotsReady(std::int64_t now);
-    void CloseTable();
-    void Empty(int seat);
-    void FillWithBot(std::int64_t now);
-    PlayerInfo BotInfo(int seat) const;
-    void TimeOut(std::int64_t now);
-    void BotAct(std::int64_t now);
-    void ArmTurn(std::int64_t limitMs, std::int64_t now);
-    void AfterSeatingChange(std::int64_t now);
     bool Audit() const;
 
-    void HandlePlayPacket(int seat, const wire::Packet& packet, std::int64_t now);
+    // table_turns.cpp: turn limits and computer players.
+    void ArmTurn(std::int64_t limitMs, std::int64_t now);
+    void TimeOut(std::int64_t now);
+    PlayerInfo BotInfo(int seat) const;
+    void FillWithBot(std::int64_t now);
+    void BotsReady(std::int64_t now);
+    void BotAct(std::int64_t now);
+
+    // table_settlement.cpp.
+    void Settle(std::int64_t now);
+
+    // table_chat.cpp.
     void HandleChat(int seat, const wire::Packet& packet, std::int64_t now);
 
     int m_id;
