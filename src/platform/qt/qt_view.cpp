@@ -215,7 +215,16 @@ void FormWidget::Sync()
         }
     }
     m_syncing = false;
-    update();
+    // A change of opacity alone (a bubble fading) needs no repaint: the window system blends.
+    const std::string looks = m_form.Caption() + '\n' + std::to_string(m_form.Left()) + ','
+        + std::to_string(m_form.Top()) + ',' + std::to_string(m_form.Width()) + ',' + std::to_string(m_form.Height())
+        + ',' + std::to_string(m_form.Visible()) + std::to_string(static_cast<int>(m_form.GetWindowState()))
+        + std::to_string(m_form.Topmost()) + std::to_string(m_form.Frameless()) + std::to_string(m_form.TakesFocus())
+        + ',' + std::to_string(m_form.RaiseCount()) + ',' + std::to_string(m_hasShape);
+    if (looks != m_looks) {
+        m_looks = looks;
+        update();
+    }
 }
 
 void FormWidget::paintEvent(QPaintEvent*)

@@ -2,6 +2,8 @@
 
 // The widgets behind the view. Private to the view; tests reach them through View::WidgetOf.
 
+#include <string>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -44,6 +46,8 @@ private:
     bool m_hasShape = false;
     ui::Picture m_shapePicture;
     ui::Colour m_shapeKey = 0;
+    // What the window looked like at the last repaint, but for its opacity.
+    std::string m_looks;
 };
 
 // One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.
