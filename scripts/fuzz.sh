@@ -12,7 +12,7 @@ seconds=${1:-3}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(dispatcher launch socks5 ini wav gbk gif server_intake login_key config_file wire_views)
+  targets=(dispatcher launch socks5 ini wav gbk gif server_intake login_key config_file wire_views phrase_file)
 fi
 
 cmake --preset fuzz >/dev/null

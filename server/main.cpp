@@ -1,6 +1,7 @@
 // qfpy-server: the local game server. See --help and docs/protocol.md.
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,9 +52,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qfpy-server: see --help\n");
         return kUsageError;
     }
-    const ServerOptions& options = parsed.options;
-    if (options.simulate)
-        return RunSimulation(options);
+    if (parsed.options.simulate)
+        return RunSimulation(parsed.options);
+    ServerOptions options = parsed.options;
 
     std::string error;
     const auto secret = LoadSecret(options.secretFile, error);
@@ -77,6 +78,17 @@ int main(int argc, char** argv)
     const int signalFd = signalfd(-1, &blocked, SFD_CLOEXEC | SFD_NONBLOCK);
 
     QCoreApplication app(argc, argv);
+    // The computer players' quick phrases: the file the clients ship, beside the server too.
+    if (options.table.botChat) {
+        const std::string path = options.chatIni.empty()
+            ? QCoreApplication::applicationDirPath().toStdString() + "/chat.ini"
+            : options.chatIni;
+        auto phrases = std::make_shared<const PhraseLists>(ReadPhraseFile(path));
+        std::printf(
+            "qfpy-server: %zu + %zu quick phrases from %s\n", (*phrases)[0].size(), (*phrases)[1].size(), path.c_str());
+        std::fflush(stdout);
+        options.table.botPhrases = std::move(phrases);
+    }
     GameServer server(options, *secret, store);
     if (!server.Listen(error)) {
         std::fprintf(stderr, "qfpy-server: cannot listen on %s:%lld: %s\n", options.listen.c_str(),

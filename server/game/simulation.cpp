@@ -24,6 +24,7 @@ SimulationSummary Simulate(std::uint64_t hands, std::uint64_t seed)
     TableConfig config;
     config.bots = kSeatCount;
     config.botsPlayAlone = true;
+    config.botChat = false;
     config.botDelayMs = 0;
     config.botThinkMs = 0;
     config.botReadyMs = 0;

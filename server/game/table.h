@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "game/bot_chat.h"
 #include "game/deck.h"
 #include "game/player.h"
 #include "game/scoring.h"
@@ -53,6 +55,11 @@ struct TableConfig {
     int chatBurst = 5;
     std::int64_t chatWindowMs = 10000;
     std::size_t chatMaxCharacters = 100;
+    // Computer players say a quick phrase now and then (see BotChatOccasion), by list and number
+    // from these phrases, each at most once per botChatGapMs. No phrases: they stay silent.
+    bool botChat = true;
+    std::int64_t botChatGapMs = 30000;
+    std::shared_ptr<const PhraseLists> botPhrases;
     // Stake and what the login answer tells the clients.
     std::uint32_t roomValue = 10;
     std::uint8_t turnSeconds = 20;
@@ -172,6 +179,7 @@ private:
         std::int64_t graceUntil = -1;
         std::int64_t chatWindowStart = 0;
         int chatLines = 0;
+        std::optional<std::int64_t> botChatAt; // a computer player's last phrase
         std::array<rules::CardCode, rules::kMaxHandCards> cards{};
         int count = 0;
     };
@@ -218,6 +226,9 @@ private:
 
     // table_chat.cpp.
     void HandleChat(int seat, const wire::Packet& packet, std::int64_t now);
+    // A computer player's quick phrase for the occasion, if chat is on, the phrase exists and
+    // it has not spoken within botChatGapMs. `seat` -1: the first computer player at the table.
+    void BotSay(int seat, BotChatOccasion occasion, std::int64_t now);
 
     int m_id;
     TableConfig m_config;

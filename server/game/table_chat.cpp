@@ -1,5 +1,5 @@
-// Chat at the table: people's lines (limited in rate and length, public or to one seat) and
-// the table's own system lines.
+// Chat at the table: people's lines (limited in rate and length, public under the sender's own
+// name or to one seat), the computer players' quick phrases and the table's own system lines.
 
 #include "game/table.h"
 
@@ -73,6 +73,11 @@ void Table::HandleChat(int seat, const wire::Packet& packet, std::int64_t now)
         line.Phrase(view.PhraseList(), view.PhraseItem());
     const std::uint8_t to = view.Addressee();
     if (to == 0) {
+        // A line to all carries its speaker's name: it must be the sender's own.
+        if (!IsOwnPublicLine(text, s.info.nickname)) {
+            Refuse(seat, "chat line not under the sender's own name");
+            return;
+        }
         SendAll(line.Build());
         return;
     }
@@ -84,6 +89,31 @@ void Table::HandleChat(int seat, const wire::Packet& packet, std::int64_t now)
     SendTo(SeatOfBit(to), line.Build());
     if (SeatOfBit(to) != seat)
         SendTo(seat, line.Build());
+}
+
+void Table::BotSay(int seat, BotChatOccasion occasion, std::int64_t now)
+{
+    if (!m_config.botChat || !m_config.botPhrases)
+        return;
+    if (seat < 0) {
+        for (int s = 0; s < kSeatCount && seat < 0; ++s)
+            if (m_seats[Index(s)].occupied && m_seats[Index(s)].bot)
+                seat = s;
+        if (seat < 0)
+            return;
+    }
+    Seat& s = m_seats[Index(seat)];
+    if (!s.occupied || !s.bot || (s.botChatAt && now - *s.botChatAt < m_config.botChatGapMs))
+        return;
+    const std::optional<BotPhrase> phrase = BotPhraseFor(*m_config.botPhrases, occasion, s.info.nickname);
+    if (!phrase)
+        return;
+    s.botChatAt = now;
+    SendAll(wire::ChatBuilder()
+                .Seat(SeatBitOf(seat))
+                .Phrase(phrase->list, phrase->number)
+                .Text(CutCharacters(phrase->text, m_config.chatMaxCharacters))
+                .Build());
 }
 
 } // namespace qfpy::server

@@ -142,6 +142,8 @@ void Table::StartHand(std::int64_t now)
     m_firstBidder = NextSeat(m_firstBidder);
     SendAll(wire::BiddingBuilder().NextBidder(SeatBitOf(m_current)).StandingBid(0).PreviousBidder(0).Build());
     ArmTurn(m_config.bidLimitMs + m_config.dealMs, now);
+    if (m_handNumber == 1)
+        BotSay(-1, BotChatOccasion::Greeting, now);
 }
 
 void Table::OnBid(int seat, int bid, std::int64_t now)
@@ -247,7 +249,8 @@ void Table::OnPlay(int seat, std::span<CardCode> cards, PlayType type, std::int6
     }
     s.count = kept;
     m_playedCards += static_cast<int>(cards.size());
-    if (rules::IsBomb(type)) {
+    const bool bomb = rules::IsBomb(type);
+    if (bomb) {
         ++m_stats.bombs;
         m_bombs.Add(seat, type, m_standingBid);
     }
@@ -263,6 +266,8 @@ void Table::OnPlay(int seat, std::span<CardCode> cards, PlayType type, std::int6
                 .TurnKind(out ? wire::TurnKind::TableCleared : wire::TurnKind::Ordinary)
                 .Cards(static_cast<std::uint8_t>(type), cards)
                 .Build());
+    if (bomb && s.bot)
+        BotSay(seat, BotChatOccasion::Bomb, now);
     if (out) {
         Settle(now);
         return;

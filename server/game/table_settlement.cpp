@@ -99,6 +99,12 @@ void Table::Settle(std::int64_t now)
                                         .Build();
         SendAll(packet);
     }
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (m_seats[Index(seat)].bot && results[Index(seat)].sideWon) {
+            BotSay(seat, BotChatOccasion::WonHand, now);
+            break;
+        }
+    }
 
     m_phase = Phase::Waiting;
     m_settled = true;

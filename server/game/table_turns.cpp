@@ -33,6 +33,9 @@ void Table::TimeOut(std::int64_t now)
     ++m_stats.timeOuts;
     const int seat = m_current;
     m_output.Log(m_id, seat, "turn limit: the table answers");
+    // A person kept the table waiting the whole turn: a computer player hurries him.
+    if (!m_seats[Index(seat)].bot)
+        BotSay(-1, BotChatOccasion::LongWait, now);
     switch (m_phase) {
     case Phase::Bidding:
         OnBid(seat, 0, now);

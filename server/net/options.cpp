@@ -121,6 +121,13 @@ const std::vector<Option>& Options()
             [](ServerOptions& o) -> std::int64_t& { return o.chatBurstOption; }),
         Int("chat_window_ms", "the chat window (default 10000)", 1, kMaxMs,
             [](ServerOptions& o) -> std::int64_t& { return o.table.chatWindowMs; }),
+        Int("bot_chat", "computer players say a quick phrase now and then (1, default) or never (0)", 0, 1,
+            [](ServerOptions& o) -> std::int64_t& { return o.botChatOption; }),
+        {"chat_ini", "the quick phrases the clients ship (default: chat.ini beside qfpy-server)",
+            [](ServerOptions& o, const std::string& v) {
+                o.chatIni = v;
+                return !v.empty();
+            }},
     };
     return options;
 }
@@ -209,6 +216,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args)
     o.table.roomValue = static_cast<std::uint32_t>(o.roomValueOption);
     o.table.turnSeconds = static_cast<std::uint8_t>(o.turnSecondsOption);
     o.table.chatBurst = static_cast<int>(o.chatBurstOption);
+    o.table.botChat = o.botChatOption != 0;
     return result;
 }
 

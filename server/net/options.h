@@ -31,6 +31,9 @@ struct ServerOptions {
     std::int64_t roomValueOption = 10;
     std::int64_t turnSecondsOption = 20;
     std::int64_t chatBurstOption = 5;
+    std::int64_t botChatOption = 1;
+    // The quick phrases the computer players say; empty: "chat.ini" beside the program.
+    std::string chatIni;
 
     // --simulate N: play N hands of computer players and exit.
     std::optional<std::uint64_t> simulate;

@@ -309,7 +309,7 @@ TEST_F(Server, ForgedAndMalformedPacketsChangeNothingAndStallNoOtherTable)
     unknown.MutableBytes()[3] = 77;
     lord.Send(unknown);
     lord.SendRaw(QByteArray(100, '\x07')); // half a packet
-    other.Send(wire::ChatBuilder().Seat(1).Text("still here").Build());
+    other.Send(wire::ChatBuilder().Seat(1).Text("o0说道： still here").Build());
     ASSERT_TRUE(WaitFor([&] { return !other.ReceivedOf(Command::Chat).empty(); }));
     Settle(150);
     EXPECT_EQ(clients[0]->ReceivedOf(Command::Play).size(), playsBefore) << "nothing was played";
@@ -691,7 +691,7 @@ TEST(ServerProcess, AtTheOpenFileLimitAcceptingPausesAndResumes)
         crowd.push_back(std::make_unique<QTcpSocket>());
         crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
     }
-    Settle(500);
+    Settle(1500); // the accepting up to the limit is over (slow under the sanitizers)
     const auto cpuTicks = [&] {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(server.processId()));
         stat.open(QIODevice::ReadOnly);

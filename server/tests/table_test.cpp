@@ -284,8 +284,9 @@ TEST(Table, TurnLimitsAnswerForSilentPlayers)
         EXPECT_EQ(f.table.CurrentSeat(), bidder) << "bid " << i << ": not before the limit";
         f.now += 1;
         f.table.Advance(f.now);
-        if (i < kSeatCount - 1)
+        if (i < kSeatCount - 1) {
             EXPECT_EQ(f.table.CurrentSeat(), NextSeat(bidder)) << "bid " << i;
+        }
     }
     EXPECT_EQ(f.table.Stats().redeals, 1u);
     EXPECT_EQ(f.output.To(0, Command::Deal).size(), 2u);
@@ -376,13 +377,14 @@ TEST(Table, ChatIsRelayedPrivatelyAndRateLimited)
     TableFixture f;
     f.SeatEveryone();
     f.output.Clear();
-    // A forged sender seat is replaced by the real one; text over 100 characters is cut.
-    f.Send(1, wire::ChatBuilder().Seat(8).Text(std::string(150, 'a')).Build());
+    // A forged sender seat is replaced by the real one; text over 100 characters is cut (the
+    // name and "说道： " are 7 of them).
+    f.Send(1, wire::ChatBuilder().Seat(8).Text("玩家1说道： " + std::string(150, 'a')).Build());
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const wire::Packet linePacket = f.output.To(seat, Command::Chat).at(0);
         const wire::ChatView line(linePacket);
         EXPECT_EQ(line.SenderSeat(), 2);
-        EXPECT_EQ(line.Text().size(), 100u);
+        EXPECT_EQ(line.Text(), "玩家1说道： " + std::string(93, 'a'));
     }
     f.output.Clear();
     f.Send(1, wire::ChatBuilder().Seat(2).Phrase(2, 3).Addressee(8).Text("悄悄话").Build());
@@ -396,7 +398,7 @@ TEST(Table, ChatIsRelayedPrivatelyAndRateLimited)
 
     f.output.Clear();
     for (int i = 0; i < 10; ++i)
-        f.Send(0, wire::ChatBuilder().Seat(1).Text("flood").Build());
+        f.Send(0, wire::ChatBuilder().Seat(1).Text("玩家0说道： flood").Build());
     // Five lines make the burst; then a system line to the sender for each refused one.
     EXPECT_EQ(f.output.To(2, Command::Chat).size(), 5u);
     const wire::Packet warningPacket = f.output.To(0, Command::Chat).back();
@@ -404,8 +406,115 @@ TEST(Table, ChatIsRelayedPrivatelyAndRateLimited)
     EXPECT_TRUE(warning.IsSystemLine());
     f.now += TableConfig{}.chatWindowMs;
     f.output.Clear();
-    f.Send(0, wire::ChatBuilder().Seat(1).Text("again").Build());
+    f.Send(0, wire::ChatBuilder().Seat(1).Text("玩家0说道： again").Build());
     EXPECT_EQ(f.output.To(2, Command::Chat).size(), 1u);
+}
+
+TEST(Table, APublicLineMustCarryTheSendersOwnName)
+{
+    TableFixture f;
+    f.SeatEveryone();
+    f.output.Clear();
+    const struct {
+        const char* name;
+        std::string text;
+        bool relayed;
+    } cases[] = {
+        {"own name", "玩家1说道： 你好", true},
+        {"another's name", "玩家2说道： 我认输", false},
+        {"no name", "你好", false},
+        {"own name without the said", "玩家1：你好", false},
+        {"own name inside another's", "玩家12说道： x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.output.Clear();
+        f.now += TableConfig{}.chatWindowMs;
+        f.Send(1, wire::ChatBuilder().Seat(2).Text(c.text).Build());
+        EXPECT_EQ(f.output.To(3, Command::Chat).size(), c.relayed ? 1u : 0u);
+        const bool logged
+            = std::find(f.output.logs.begin(), f.output.logs.end(), "chat line not under the sender's own name")
+            != f.output.logs.end();
+        EXPECT_EQ(logged, !c.relayed);
+    }
+    // A private line carries no name: the clients put them in.
+    f.output.Clear();
+    f.Send(1, wire::ChatBuilder().Seat(2).Addressee(8).Text("悄悄话").Build());
+    EXPECT_EQ(f.output.To(3, Command::Chat).size(), 1u);
+}
+
+// One person at seat 0 and three computer players, with the shipped phrases.
+struct BotChatFixture : TableFixture {
+    explicit BotChatFixture(bool chat = true)
+        : TableFixture(7, Chatty(chat))
+    {
+        table.Sit(0, Person(0), false, now);
+        table.SeatComputerPlayers(now);
+        output.Clear();
+    }
+    static TableConfig Chatty(bool chat)
+    {
+        TableConfig c = Config();
+        c.bots = 3;
+        c.botChat = chat;
+        c.botChatGapMs = 0;
+        c.botPhrases = std::make_shared<const PhraseLists>(ReadPhraseFile(QFPY_SHIPPED_CHAT_INI));
+        return c;
+    }
+    // The computer players' lines the person got.
+    std::vector<wire::Packet> BotLines() const
+    {
+        std::vector<wire::Packet> lines;
+        for (const wire::Packet& p : output.To(0, Command::Chat))
+            if (wire::ChatView(p).SenderSeat() != 0 && wire::ChatView(p).SenderSeat() != 1)
+                lines.push_back(p);
+        return lines;
+    }
+};
+
+TEST(Table, ComputerPlayersGreetAndHurryByListAndNumber)
+{
+    BotChatFixture f;
+    f.now += TableConfig{}.startLimitMs;
+    f.table.Advance(f.now);
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Bidding);
+    auto lines = f.BotLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const wire::ChatView greeting(lines[0]);
+    const int speaker = rules::SeatIndex(greeting.SenderSeat());
+    EXPECT_TRUE(f.table.IsBot(speaker));
+    EXPECT_EQ(greeting.PhraseList(), 1);
+    EXPECT_EQ(greeting.PhraseItem(), 1);
+    EXPECT_EQ(greeting.Addressee(), 0);
+    const PhraseLists shipped = ReadPhraseFile(QFPY_SHIPPED_CHAT_INI);
+    EXPECT_EQ(greeting.Text(), f.table.Player(speaker).nickname + "说道： " + shipped[0][0]);
+
+    // The person lets the table answer for him: a computer player hurries him.
+    f.output.Clear();
+    for (int i = 0; i < 8 && f.BotLines().empty(); ++i) {
+        if (f.table.CurrentSeat() == 0) {
+            f.now += TableConfig{}.bidLimitMs;
+        } else {
+            f.now += 2000;
+        }
+        f.table.Advance(f.now);
+    }
+    lines = f.BotLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(wire::ChatView(lines[0]).PhraseItem(), 2);
+    EXPECT_EQ(wire::ChatView(lines[0]).Text().substr(wire::ChatView(lines[0]).Text().find("说道： ")),
+        "说道： " + shipped[0][1]);
+}
+
+TEST(Table, ComputerPlayersStaySilentWhenChatIsOff)
+{
+    BotChatFixture f(false);
+    for (int i = 0; i < 60; ++i) {
+        f.now += 20000;
+        f.table.Advance(f.now);
+    }
+    EXPECT_GE(f.table.Stats().timeOuts, 1u);
+    EXPECT_TRUE(f.BotLines().empty());
 }
 
 TEST(Table, PeopleOutOfCoinsLeaveBeforeTheNextHand)

@@ -4,6 +4,13 @@
 
 namespace qfpy::client {
 
+namespace {
+
+// Changes of picture the chat button makes when a line from another player arrives.
+constexpr int kChatBlinks = 8;
+
+} // namespace
+
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero)
     , layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this)
@@ -19,6 +26,7 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , informationPanel(state, main, information)
     , hover(state, main, platform.Resources(), pictures.Tables(), informationPanel)
     , chrome(main, score, platform.Resources(), *this)
+    , chat(platform, state, {main, talk, phrases}, *this)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
@@ -47,6 +55,14 @@ void Client::LayoutTablePanels()
     // The score board and the records panel scale with the table.
     score.LayOut(state.UiScale);
     hero.LayOut(state.UiScale);
+    chat.LayOut();
+}
+
+void Client::StartChatBlink()
+{
+    session.pump.BlinkCount = kChatBlinks;
+    session.pump.BlinkOn = true;
+    session.pump.blinkCounter = 0;
 }
 
 void Client::MinimizeTableRestoreHall()
@@ -79,12 +95,16 @@ void Client::HideSideWindows()
     vosSet.form.Hide();
     exitDialog.form.Hide();
     illegalPlay.Hide();
+    chat.HideChatWindows();
 }
 
 std::vector<ui::Form*> Client::Forms()
 {
-    return {&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form, &reconnectWindow.form, &vosSet.form,
-        &chuPai.form, &information.form};
+    std::vector<ui::Form*> forms{&main.form, &score.form, &hero.form, &notice.form, &exitDialog.form,
+        &reconnectWindow.form, &vosSet.form, &chuPai.form, &talk.form, &phrases.form, &information.form};
+    for (int p = 0; p < forms::kPositions; ++p)
+        forms.push_back(&chat.bubbles.Window(p).form);
+    return forms;
 }
 
 } // namespace qfpy::client

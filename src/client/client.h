@@ -5,12 +5,13 @@
 // virtual platform.
 //
 // Client implements the seams the session calls and forwards each to the subsystem that owns
-// it; it holds no game logic of its own. Until chat and the window chrome arrive, what is
-// theirs has nobody to go to and is dropped here.
+// it; it holds no game logic of its own.
 
 #include <string>
 #include <vector>
 
+#include "chat/chat.h"
+#include "forms/chat_forms.h"
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
 #include "hand/countdown_expiry.h"
@@ -54,7 +55,8 @@ class Client : private session::GameCommands,
                private hand::HandSounds,
                private hand::LocalTurn,
                private hand::TurnNeighbours,
-               private table::ChromeNeighbours {
+               private table::ChromeNeighbours,
+               private chat::ChatLink {
 public:
     explicit Client(platform::Platform& platform)
         : Client(platform, SeamOverrides{})
@@ -95,6 +97,9 @@ public:
     table::InformationPanel informationPanel;
     table::HoverFeedback hover;
     table::WindowChrome chrome;
+    forms::Talk talk;
+    forms::huifu phrases;
+    chat::Chat chat;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
@@ -110,7 +115,7 @@ private:
     }
     void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
     void OnSettlement(const wire::SettlementView& sheet) override { hand.settlement.OnSettlement(sheet); }
-    void OnChat(const wire::ChatView&) override { }
+    void OnChat(const wire::ChatView& line) override { chat.ShowChatMessage(line); }
     // CountdownActions
     void CountdownExpired(state::CountdownKind kind) override { expiry.Expire(kind); }
     // TableResets, also the hand's (HandLink): each subsystem its own part. The table's reset
@@ -128,21 +133,21 @@ private:
     void PaintWindowFrame() override { chrome.PaintSkin(); }
     void LayoutTablePanels() override;
     void LayoutTableCards() override { layout.LayoutTableCards(); }
-    void HideSpeechBubbles() override { }
+    void HideSpeechBubbles() override { chat.bubbles.HideAll(); }
     void ShowBarButton(int button, session::BarPicture picture) override
     {
         pictures.ShowBarButton(button, static_cast<int>(picture));
     }
     void LoadReadyMark(int position, int mark) override { pictures.LoadReadyMark(position, mark); }
     void ShowAvatar(int position, int portrait) override { pictures.ShowAvatar(position, portrait); }
-    // ResetNeighbours (speech bubbles and the phrase window are still to come)
-    void CloseSpeechBubbles() override { }
-    void HidePhraseWindow() override { }
+    // ResetNeighbours
+    void CloseSpeechBubbles() override { chat.bubbles.UnloadAll(); }
+    void HidePhraseWindow() override { chat.HidePhraseWindow(); }
     void ClearHandFlow() override { hand.ClearHandFlow(); }
     void ClearReconnect() override { session.ReconnectAttempts = 0; }
     // WindowNeighbours (HideSpeechBubbles and StopSound serve the session's seams too)
     void MinimizeHallWindow() override { session.MinimizeHallWindow(); }
-    void SettleSpeechBubbles() override { }
+    void SettleSpeechBubbles() override { chat.bubbles.SettleAll(); }
     // FaceLoadFailure
     void ShowFaceError(const std::string& text) override { m_platform.MessageBox(text, ""); }
     void MinimizeTableRestoreHall() override;
@@ -154,16 +159,18 @@ private:
     void PlayEffect(sound::Effect effect) override { sound.PlayEffect(effect); }
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
-    // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too; the quick phrases and
-    // the chat history are still to come)
+    // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too)
     void ToggleExitDialog() override { session.ToggleExitDialog(); }
     void ToggleSettingsWindow() override { sound.ToggleSettingsWindow(); }
     void HideSideWindows() override;
-    void HideChatWindows() override { }
+    void HideChatWindows() override { chat.HideChatWindows(); }
     void HidePanels() override;
-    void ShowChatHistory(int, int) override { }
+    void ShowChatHistory(int left, int top) override { chat.ShowChatHistory(left, top); }
     // ChromeNeighbours (HideChatWindows and HidePhraseWindow serve the turn and the reset too)
     void WindowMinimized() override { layout.WindowMinimized(); }
+    // ChatLink (SendPacket and PressHideKey serve the hand and the countdowns too)
+    void StartChatBlink() override;
+    void PressHideKey() override { turn.PressHideKey(); }
 
     platform::Platform& m_platform;
 };

@@ -3,8 +3,8 @@
 // Pictures of our own beyond the numbered image set the game's tables name: the table
 // backgrounds and bars, the window's skin and caption buttons, the turn clock, the landlord
 // mark, the advertisement frame, the location strip, the pack being dealt, the illegal-play
-// banner and the finishing-order marks. All are compiled in with the rest under type "GIF"; the ids start at
-// 900, above every id of the numbered set (3..841).
+// banner, the finishing-order marks and the chat's speech bubbles. All are compiled in with the rest under type "GIF";
+// the ids start at 900, above every id of the numbered set (3..841).
 
 namespace qfpy::table {
 
@@ -40,5 +40,12 @@ inline constexpr int kIllegalPlayBanner = 940; // ChuPai, 178 x 63
 inline constexpr int kFinishedFirst = 950;
 inline constexpr int kFinishedSecond = 951;
 inline constexpr int kFinishedThird = 952;
+
+// The chat's speech bubbles, 200 x 100, one per table position (960 + position), each with its
+// tail towards that seat on a uniform key colour (the top-left pixel) that the window's shape
+// leaves out.
+inline constexpr int kSpeakBoxFirst = 960;
+inline constexpr int kSpeakBoxWidth = 200;
+inline constexpr int kSpeakBoxHeight = 100;
 
 } // namespace qfpy::table

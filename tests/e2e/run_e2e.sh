@@ -61,7 +61,7 @@ rm -rf "$artifacts" "$work"
 mkdir -p "$artifacts" "$work/state" "$work/bin"
 # The client keeps its files (quick phrases, hand records) beside itself: a copy of it runs from
 # this run's own folder, with the sounds where an installed hall has them.
-cp "$bin/qfpy" "$work/bin/qfpy"
+cp "$bin/qfpy" "$bin/chat.ini" "$work/bin/"
 ln -s "$(readlink -f "$bin/../common")" "$work/common"
 client=$work/bin/qfpy
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/qfpy-e2e-$run.XXXXXX")
@@ -180,7 +180,7 @@ echo "hands stored (number|landlord seat|bid|shown):"
 echo "$hands"
 settled=$(sqlite3 "$work/server.sqlite" 'SELECT count(*) FROM hands;')
 case $run in
-buttons) shots=(chrome-1 chrome-hover panel-1 deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3) ;;
+buttons) shots=(chrome-1 chrome-hover panel-1 deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3 chat-history chat-bubble) ;;
 timeouts) shots=(deal-1 bidding-1 sheets-1 deal-2) ;;
 firstbid) shots=(deal-1 bidding-1) ;;
 esac

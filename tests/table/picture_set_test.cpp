@@ -89,6 +89,7 @@ std::map<int, Expected> ListedPictures()
     want[kDealStack] = {90, 120};
     want[kIllegalPlayBanner] = {178, 63};
     range(kFinishedFirst, kFinishedThird, {57, 29});
+    range(kSpeakBoxFirst, kSpeakBoxFirst + 3, {kSpeakBoxWidth, kSpeakBoxHeight, 1, false});
     return want;
 }
 
@@ -104,7 +105,7 @@ TEST(PictureSet, EveryListedIdResolvesAtItsSize)
 {
     platform::QtResourceStore store;
     const auto want = ListedPictures();
-    EXPECT_EQ(want.size(), 343u);
+    EXPECT_EQ(want.size(), 347u);
     for (const auto& [id, e] : want) {
         SCOPED_TRACE("id " + std::to_string(id));
         const auto gif = Load(store, id);

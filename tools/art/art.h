@@ -58,6 +58,9 @@ Picture Single(int id, const QImage& image, const QColor& matte = kFelt);
 void AddCards(PictureSet& set);
 void AddButtons(PictureSet& set);
 void AddBubbles(PictureSet& set);
+// The chat's four speech bubbles (table::kSpeakBoxFirst + position), on this key colour.
+inline const QColor kSpeakBoxKey(0xff, 0x00, 0xff);
+void AddSpeakBoxes(PictureSet& set);
 void AddPortraits(PictureSet& set);
 void AddScenery(PictureSet& set);
 void AddAnimations(PictureSet& set);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "art.h"
+#include "table/extra_pictures.h"
 
 namespace qfpy::art {
 
@@ -72,7 +73,63 @@ QImage Bubble(int w, int h, Towards towards, const Words& words)
     return image;
 }
 
+// The chat's speech bubble of a table position: a plain body with a tail towards the speaker, on
+// the key colour that the window's shape leaves out. No antialiasing: every pixel is the key,
+// the body or the outline, so the shape is exact.
+enum class Tail { DownLeft, Left, UpLeft, Up };
+
+QImage SpeakBox(int w, int h, Tail tail)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kSpeakBoxKey);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    constexpr qreal kTail = 30;
+    QRectF body(1, 1, w - 3, h - 3);
+    QPolygonF point;
+    switch (tail) {
+    case Tail::DownLeft: // the own seat: the avatar lies below and to the left
+        body.setBottom(body.bottom() - kTail);
+        point << QPointF(body.left() + 30, body.bottom() - 8) << QPointF(body.left() + 8, h - 2)
+              << QPointF(body.left() + 58, body.bottom() - 8);
+        break;
+    case Tail::Left: // the left player, whose avatar is up at the left edge
+        body.setLeft(body.left() + kTail);
+        point << QPointF(body.left() + 8, body.top() + 14) << QPointF(1, 1)
+              << QPointF(body.left() + 8, body.top() + 40);
+        break;
+    case Tail::UpLeft: // the top player, whose avatar is to the left
+        body.setTop(body.top() + kTail);
+        point << QPointF(body.left() + 22, body.top() + 8) << QPointF(1, 1)
+              << QPointF(body.left() + 50, body.top() + 8);
+        break;
+    case Tail::Up: // the right player, whose avatar is up and to the left of the bubble
+        body.setTop(body.top() + kTail - 8);
+        point << QPointF(body.left() + 30, body.top() + 8) << QPointF(body.left() + 14, 1)
+              << QPointF(body.left() + 60, body.top() + 8);
+        break;
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(body, 18, 18);
+    QPainterPath tailPath;
+    tailPath.addPolygon(point);
+    tailPath.closeSubpath();
+    outline = outline.united(tailPath);
+    painter.fillPath(outline, QColor(0xff, 0xf8, 0xdc));
+    painter.setPen(QPen(QColor(0x5a, 0x3c, 0x18), 2));
+    painter.drawPath(outline);
+    return image;
+}
+
 } // namespace
+
+void AddSpeakBoxes(PictureSet& set)
+{
+    const Tail tails[4] = {Tail::DownLeft, Tail::Left, Tail::UpLeft, Tail::Up};
+    for (int p = 0; p < 4; ++p)
+        set.push_back(
+            Single(table::kSpeakBoxFirst + p, SpeakBox(table::kSpeakBoxWidth, table::kSpeakBoxHeight, tails[p])));
+}
 
 void AddBubbles(PictureSet& set)
 {

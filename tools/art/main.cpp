@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     qfpy::art::AddCards(set);
     qfpy::art::AddButtons(set);
     qfpy::art::AddBubbles(set);
+    qfpy::art::AddSpeakBoxes(set);
     qfpy::art::AddPortraits(set);
     qfpy::art::AddScenery(set);
     qfpy::art::AddAnimations(set);

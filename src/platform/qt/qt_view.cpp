@@ -163,11 +163,16 @@ FormWidget::FormWidget(View& view, ui::Form& form)
 void FormWidget::Sync()
 {
     m_syncing = true;
-    Qt::WindowFlags flags = Qt::Window;
+    // A window that never takes the keyboard is a tool tip to the window system: on top, never
+    // activated, no frame.
+    Qt::WindowFlags flags = m_form.TakesFocus() ? Qt::Window : Qt::ToolTip;
     if (m_form.Frameless())
         flags |= Qt::FramelessWindowHint;
     if (m_form.Topmost())
         flags |= Qt::WindowStaysOnTopHint;
+    if (!m_form.TakesFocus())
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    setAttribute(Qt::WA_ShowWithoutActivating, !m_form.TakesFocus());
     if (windowFlags() != flags) {
         const bool wasVisible = isVisible();
         setWindowFlags(flags); // hides the window
@@ -179,11 +184,18 @@ void FormWidget::Sync()
         setGeometry(m_form.Left(), m_form.Top(), m_form.Width(), m_form.Height());
     setWindowOpacity(m_form.Opacity() / 255.0);
 
+    // The region is built once per shape: a fading window changes its opacity every tick.
     if (const auto& shape = m_form.GetShape()) {
-        const QImage picture = m_view.PixmapOf(shape->picture).toImage().convertToFormat(QImage::Format_RGB32);
-        if (!picture.isNull())
-            setMask(ShapeRegion(picture, ToQColor(shape->keyColour).rgb()));
-    } else if (!mask().isEmpty()) {
+        if (!m_hasShape || !(m_shapePicture == shape->picture) || m_shapeKey != shape->keyColour) {
+            m_hasShape = true;
+            m_shapePicture = shape->picture;
+            m_shapeKey = shape->keyColour;
+            const QImage picture = m_view.PixmapOf(shape->picture).toImage().convertToFormat(QImage::Format_RGB32);
+            if (!picture.isNull())
+                setMask(ShapeRegion(picture, ToQColor(shape->keyColour).rgb()));
+        }
+    } else if (m_hasShape || !mask().isEmpty()) {
+        m_hasShape = false;
         clearMask();
     }
 
@@ -208,7 +220,16 @@ void FormWidget::Sync()
         m_moves = m_form.MoveCount();
         StartMove();
     }
-    update();
+    // A change of opacity alone (a bubble fading) needs no repaint: the window system blends.
+    const std::string looks = m_form.Caption() + '\n' + std::to_string(m_form.Left()) + ','
+        + std::to_string(m_form.Top()) + ',' + std::to_string(m_form.Width()) + ',' + std::to_string(m_form.Height())
+        + ',' + std::to_string(m_form.Visible()) + std::to_string(static_cast<int>(m_form.GetWindowState()))
+        + std::to_string(m_form.Topmost()) + std::to_string(m_form.Frameless()) + std::to_string(m_form.TakesFocus())
+        + ',' + std::to_string(m_form.RaiseCount()) + ',' + std::to_string(m_hasShape);
+    if (looks != m_looks) {
+        m_looks = looks;
+        update();
+    }
 }
 
 void FormWidget::StartMove()
@@ -264,6 +285,15 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
     m_form.KeyDown(KeyEventFromQt(event));
 }
 
+void FormWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The keyboard went to the window itself (a click on the table): no control of the model
+    // holds it any more, so a later SetFocus on one of them takes it back.
+    if (!m_syncing && m_form.Focus())
+        m_form.SetFocus(nullptr);
+}
+
 void FormWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -314,6 +344,9 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
     case ui::ControlKind::ListBox:
         m_list = new QListWidget(this);
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Lines are cut to the list's width by the game (the ticker, the history's pieces): a
+        // scroll bar across a one-line list would hide its only line.
+        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
             if (!m_syncing)
                 static_cast<ui::ListBox&>(m_control).UserSelected(row);
@@ -322,8 +355,10 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
             if (!m_syncing && m_control.onClick)
                 m_control.onClick({ui::MouseButton::Left, 0, 0});
         });
-        // Double clicks (also on no row) and the scrolled-to top row go to the model too.
+        // Double clicks (also on no row) and the scrolled-to top row go to the model too, and
+        // so do the keys and the focus.
         m_list->viewport()->installEventFilter(this);
+        m_list->installEventFilter(this);
         connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
             if (!m_syncing)
                 static_cast<ui::ListBox&>(m_control).UserScrolled(m_list->indexAt(QPoint(0, 0)).row());
@@ -343,8 +378,13 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
         m_web->setOpenExternalLinks(false);
         m_web->setFrameShape(QFrame::NoFrame);
         break;
+    case ui::ControlKind::PictureSurface:
+        // A surface holds native controls (the chat line, the ticker lists), so it must stay
+        // in Qt's own hit test or they could never be clicked. It takes no mouse event itself:
+        // each goes on to the form widget and the model's hit test.
+        break;
     default:
-        // Pictures, surfaces and labels are hit-tested by the model through the form widget.
+        // Pictures and labels are hit-tested by the model through the form widget.
         setAttribute(Qt::WA_TransparentForMouseEvents);
         break;
     }
@@ -460,8 +500,14 @@ bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
             m_control.onDoubleClick({ButtonFromQt(mouse->button()), at.x(), at.y()});
         return false;
     }
+    // The native widget took the keyboard (a click, a tab): the model's focus follows.
+    if ((watched == m_edit || watched == m_list) && event->type() == QEvent::FocusIn && !m_syncing
+        && m_control.GetForm().Focus() != &m_control) {
+        m_control.GetForm().SetFocus(&m_control);
+    }
     // Keys that mean something to the table (Enter sends a chat line, Esc and F1 act on the
-    // windows) go to the model; typing stays with the line edit.
+    // windows) go to the model; typing stays with the line edit. A Backspace goes to both, the
+    // model first: one into a private line's prefix is seen before the text changes.
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         const ui::Key key = KeyFromQt(keyEvent->key());
@@ -469,10 +515,19 @@ bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
             || key == ui::Key::Down || key == ui::Key::Tab
             || (static_cast<int>(key) >= static_cast<int>(ui::Key::F1)
                 && static_cast<int>(key) <= static_cast<int>(ui::Key::F12));
-        if (tableKey) {
+        if (tableKey || key == ui::Key::Backspace) {
+            // The caret as the user left it (the edit reports no caret moves by themselves).
+            static_cast<ui::TextBox&>(m_control).UserEdited(m_edit->text().toStdString(), m_edit->cursorPosition());
             m_control.GetForm().KeyDown(KeyEventFromQt(keyEvent));
-            return true;
         }
+        if (tableKey)
+            return true;
+    }
+    // Keys in a list reach its model control too (the chat history closes by Alt and C), and go
+    // on to the list.
+    if (watched == m_list && event->type() == QEvent::KeyPress && m_control.onKeyDown) {
+        m_control.onKeyDown(KeyEventFromQt(static_cast<QKeyEvent*>(event)));
+        return false;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 // The widgets behind the view. Private to the view; tests reach them through View::WidgetOf.
 
+#include <string>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -30,6 +32,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -48,6 +51,12 @@ private:
     bool m_dragging = false;
     QPoint m_pressGlobal; // where the last press was, screen pixels
     QPoint m_dragFrom; // the window's place when the drag began
+    // The shape the window's mask was last built from.
+    bool m_hasShape = false;
+    ui::Picture m_shapePicture;
+    ui::Colour m_shapeKey = 0;
+    // What the window looked like at the last repaint, but for its opacity.
+    std::string m_looks;
 };
 
 // One control: painted by itself (pictures, surfaces, labels) or hosting a native widget.

@@ -122,6 +122,12 @@ void Form::SetFrameless(bool frameless)
         Changed();
 }
 
+void Form::SetTakesFocus(bool takesFocus)
+{
+    if (Assign(m_takesFocus, takesFocus))
+        Changed();
+}
+
 void Form::Adopt(std::unique_ptr<Control> control)
 {
     Control& added = *control;

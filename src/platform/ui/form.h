@@ -76,6 +76,10 @@ public:
     // Drawn without the system's frame and caption (the table paints its own).
     bool Frameless() const { return m_frameless; }
     void SetFrameless(bool frameless);
+    // A window that never takes the keyboard: shown without becoming the active window (a
+    // speech bubble must not take the typing away from the table).
+    bool TakesFocus() const { return m_takesFocus; }
+    void SetTakesFocus(bool takesFocus);
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
 
@@ -164,6 +168,7 @@ private:
     int m_opacity = 255;
     std::optional<Shape> m_shape;
     bool m_frameless = true;
+    bool m_takesFocus = true;
     std::string m_tag;
 
     std::vector<std::unique_ptr<Control>> m_controls;
