@@ -144,6 +144,7 @@ private:
     void PlayEffect(sound::Effect effect) override { sound.PlayEffect(effect); }
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
+    void PlayedForUs(const wire::PlayView& play) override { turn.PlayedForUs(play); }
     // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too; the quick phrases and
     // the chat history are still to come)
     void ToggleExitDialog() override { session.ToggleExitDialog(); }
