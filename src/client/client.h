@@ -159,6 +159,7 @@ private:
     void PlayEffect(sound::Effect effect) override { sound.PlayEffect(effect); }
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
+    void PlayedForUs(const wire::PlayView& play) override { turn.PlayedForUs(play); }
     // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too)
     void ToggleExitDialog() override { session.ToggleExitDialog(); }
     void ToggleSettingsWindow() override { sound.ToggleSettingsWindow(); }

@@ -296,7 +296,7 @@ void Bidding::OnShownHand(const wire::DealView& deal)
 void Bidding::BidButtonClick(int index)
 {
     auto& state = m_c.state;
-    if (!state.SessionActive || index < 0 || index >= state::kBidButtons)
+    if (index < 0 || index >= state::kBidButtons || !m_c.ActionCanGoOut())
         return;
     state.clock.SetOn(CountdownKind::Bid, false);
     const int choice = state.BidButtonValue[static_cast<std::size_t>(index)];
@@ -312,7 +312,7 @@ void Bidding::BidButtonClick(int index)
 void Bidding::ShowChoiceClick(int index)
 {
     auto& state = m_c.state;
-    if (!state.SessionActive || (index != kShowButton && index != kDoNotShowButton))
+    if ((index != kShowButton && index != kDoNotShowButton) || !m_c.ActionCanGoOut())
         return;
     m_sounds.PlayEffect(sound::Effect::Pass);
     if (state.ShowChoicePending)

@@ -44,6 +44,15 @@ constexpr double kTopPlayShown = 800;
 
 } // namespace
 
+bool HandTable::ActionCanGoOut() const
+{
+    if (state.SessionActive)
+        return true;
+    if (state.HandInProgress)
+        main.Sysmsg[0]->AddItem("与服务器的连接已断开，这一步没有发出，请在重新连接后再操作！");
+    return false;
+}
+
 int HandTable::Scaled(double designUnits) const
 {
     return static_cast<int>(std::lround(designUnits * state.UiScale));

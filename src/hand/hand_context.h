@@ -53,6 +53,9 @@ public:
     // The server gave the local player the play turn; the play buttons are armed and the hints
     // reset.
     virtual void TurnOpened() = 0;
+    // The server played cards for the local seat (its turn limit ran out while the link was
+    // down): those of them the hand still holds leave it, as for any other seat.
+    virtual void PlayedForUs(const wire::PlayView& play) = 0;
 };
 
 // The table the hand draws on: the shared state, the table window and its picture tables, and
@@ -73,6 +76,10 @@ struct HandTable {
     }
     // Design units to pixels at the table's scale, rounded.
     int Scaled(double designUnits) const;
+    // Whether a game action (bid, show choice, play, pass) can go out now. While the link is
+    // down in a hand (from the loss until the reconnect is answered) it cannot, and the system
+    // line says so, so the player acts again once the table is back.
+    bool ActionCanGoOut() const;
     // Resource `id` into the control when it exists (the control keeps its picture otherwise).
     void LoadGif(ui::Control& control, int id) const;
     // A speech bubble's picture into `bubble`, which takes the picture's size at the table's

@@ -72,6 +72,26 @@ void LocalPlay::TurnOpened()
     m_notice.Hide();
 }
 
+void LocalPlay::PlayedForUs(const wire::PlayView& play)
+{
+    // A play the hand submitted left it when it was submitted; cards still held were played by
+    // the server for this seat, and leave it now so that hand and server agree again.
+    const auto hand = std::as_const(m_c.state.PlayerRecords[kLocal]).Hand();
+    LowerAll();
+    bool any = false;
+    for (int j = 0; j < std::min<int>(play.CardCount(), rules::kMaxPlayCards); ++j) {
+        const auto found = std::find(hand.begin(), hand.end(), play.Card(static_cast<std::size_t>(j)));
+        if (found == hand.end())
+            continue;
+        m_c.controls.RaiseSlot(static_cast<int>(found - hand.begin()));
+        any = true;
+    }
+    if (!any)
+        return;
+    m_c.controls.RemovePlayedCards();
+    m_c.controls.LayOutLocalHand();
+}
+
 void LocalPlay::CardMouseDown(int index, ui::MouseButton button)
 {
     auto& state = m_c.state;
@@ -89,7 +109,7 @@ void LocalPlay::CardMouseDown(int index, ui::MouseButton button)
 void LocalPlay::RightClickPlay()
 {
     auto& state = m_c.state;
-    if (!state.MyPlayTurn || !state.PlayAllowed || !state.SessionActive)
+    if (!state.MyPlayTurn || !state.PlayAllowed || !m_c.ActionCanGoOut())
         return;
     state.MissedTurns = 0;
     SubmitPlay();
@@ -100,7 +120,7 @@ void LocalPlay::Pic1MouseDown(ui::MouseButton button)
     auto& state = m_c.state;
     m_neighbours.HideChatWindows();
     if (button == ui::MouseButton::Right && state.MyPlayTurn && state.PlayAllowed) {
-        if (!state.SessionActive)
+        if (!m_c.ActionCanGoOut())
             return;
         state.MissedTurns = 0;
         SubmitPlay();
@@ -111,7 +131,7 @@ void LocalPlay::Pic1MouseDown(ui::MouseButton button)
 void LocalPlay::Pic2MouseDown(ui::MouseButton button)
 {
     auto& state = m_c.state;
-    if (button != ui::MouseButton::Right || !state.MyPlayTurn || !state.PlayAllowed)
+    if (button != ui::MouseButton::Right || !state.MyPlayTurn || !state.PlayAllowed || !m_c.ActionCanGoOut())
         return;
     state.MissedTurns = 0;
     SubmitPlay();
@@ -120,8 +140,12 @@ void LocalPlay::Pic2MouseDown(ui::MouseButton button)
 void LocalPlay::OperationClick(int index)
 {
     auto& state = m_c.state;
-    if (!state.SessionActive)
+    if (!state.SessionActive) {
+        // Playing or passing is a game action; the other buttons only do nothing.
+        if ((index == kPlayAction || index == kPassAction) && state.PlayAllowed)
+            m_c.ActionCanGoOut();
         return;
+    }
     if (index == kPassAction) {
         state.clock.Countdown = state.clock.PlayCountdownLength;
         state.clock.SetOn(CountdownKind::Play, false);

@@ -52,6 +52,8 @@ public:
 
     // The server gave the local turn (the play buttons are armed and the hints reset already).
     void TurnOpened();
+    // The server's play for the local seat: cards the hand still holds leave it.
+    void PlayedForUs(const wire::PlayView& play);
 
     void CardMouseDown(int index, ui::MouseButton button);
     void Pic1MouseDown(ui::MouseButton button);

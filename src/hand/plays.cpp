@@ -306,8 +306,10 @@ void Plays::ShowPlay(const wire::PlayView& play)
         }
     }
 
-    if (p == kLocal)
+    if (p == kLocal) {
+        m_turn.PlayedForUs(play);
         return;
+    }
 
     MoveToPreviousTrick(p);
     state.LastPlay.LastPlayType = static_cast<PlayType>(type);

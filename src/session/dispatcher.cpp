@@ -418,6 +418,9 @@ void Session::OnReady(const wire::ReadyView& ready)
 
 void Session::OnReconnectAnswer(const wire::ReconnectAnswerView& answer)
 {
+    // Whatever the answer, the driver has done its work: no more attempts (and none while the
+    // refusal's box is open).
+    StopReconnect();
     if (answer.IsAccepted()) {
         m_state.SessionActive = true;
         m_state.Reconnected = true;

@@ -7,6 +7,24 @@ namespace qfpy::session {
 
 using state::CountdownKind;
 
+namespace {
+
+// Bytes every packet of the server leaves 0: a frame where one of them is set, or whose command
+// byte is 0, is not a packet but a window across two of them.
+bool LooksFramed(const wire::Packet& packet)
+{
+    const auto bytes = packet.Bytes();
+    for (std::size_t at : {0u, 1u, 2u, 4u, 5u, 7u})
+        if (bytes[at] != 0)
+            return false;
+    for (std::size_t at = wire::offset::kToken + 2; at < wire::kPacketSize; ++at)
+        if (bytes[at] != 0)
+            return false;
+    return packet.CommandByte() != 0;
+}
+
+} // namespace
+
 void Session::OnArrival(std::span<const std::uint8_t> bytes)
 {
     if (!DataMode) {
@@ -112,11 +130,37 @@ void Session::ReceiveTask()
     }
     if (ReceiveRing.HasPacket()) {
         const wire::Packet packet = ReceiveRing.TakePacket();
+        if (!LooksFramed(packet)) {
+            // Stray bytes on the link: every later packet would be read across two. Only a new
+            // connection (which starts with an empty ring) can frame them again: drop this one,
+            // and the watchdog reconnects during a hand or goes back to the hall between hands.
+            ReceiveRing.Reset();
+            m_platform.Link().Close();
+            pump.receiveCounter = 0;
+            return;
+        }
         DispatchPacket(packet);
         if (m_state.HandInProgress)
             pump.SilenceCount = 0;
     }
     pump.receiveCounter = ReceiveRing.HasPacket() ? 1 : 0;
+}
+
+bool Session::DispatchWaitingPackets()
+{
+    const std::uint64_t link = m_linkAttempt;
+    while (ReceiveRing.HasPacket()) {
+        const wire::Packet packet = ReceiveRing.TakePacket();
+        if (!LooksFramed(packet)) {
+            ReceiveRing.Reset();
+            break;
+        }
+        DispatchPacket(packet);
+        // A packet that ended the table (or opened another connection) ends the round.
+        if (link != m_linkAttempt)
+            return false;
+    }
+    return true;
 }
 
 void Session::ConnectTask()
@@ -137,9 +181,13 @@ void Session::ConnectTask()
         pump.connectCounter = 0;
         return;
     }
-    m_state.AwaitingLogin = true;
-    PostToHall(hall::kConnected);
-    WriteRaw(LoginPacket);
+    // The hall hears "connected" only for a connection that is open; a refused or failed one
+    // is left to the watchdog (the hall between hands, the next attempt while reconnecting).
+    if (link.IsConnected()) {
+        m_state.AwaitingLogin = true;
+        PostToHall(hall::kConnected);
+        WriteRaw(LoginPacket);
+    }
     pump.WatchdogArmed = true;
     pump.watchdogCounter = 0;
     pump.ConnectPending = false;
@@ -196,6 +244,16 @@ void Session::WatchdogTask()
     if (pump.watchdogCounter < timing::kWatchdogTicks || !pump.WatchdogArmed)
         return;
     if (!m_platform.Link().IsConnected()) {
+        // Whole packets that came with the loss are the table's (a deal, the last settlement
+        // sheet): they count before deciding between the hall and a reconnect.
+        if (!DispatchWaitingPackets()) {
+            pump.watchdogCounter = 0;
+            return;
+        }
+        if (!pump.WatchdogArmed) {
+            pump.watchdogCounter = 0;
+            return;
+        }
         if (!m_platform.Hall().Exists()) {
             m_platform.MessageBox("没有找到松风山居！", "");
             m_platform.EndProcess(0);

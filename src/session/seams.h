@@ -64,7 +64,6 @@ enum class BarPicture : std::uint8_t {
     ChatNormal = 2,
     ChatLit = 3,
     Continue = 4,
-    ContinueUsed = 6,
 };
 
 // What the session draws on the table.

@@ -114,18 +114,7 @@ Session::Session(platform::Platform& platform, state::TableState& state, Session
         m_reconnectAttempt->SetEnabled(true);
     });
     m_reconnectAttempt->SetInterval(timing::kReconnectIntervalMs);
-    m_reconnectAttempt->SetTickHandler([this] {
-        if (m_platform.Link().IsConnected()) {
-            m_reconnectAttempt->SetEnabled(false);
-        } else if (ReconnectAttempts > timing::kReconnectMaxAttempts) {
-            GiveUpReconnect();
-        } else if (m_state.HandInProgress) {
-            ++ReconnectAttempts;
-            ReconnectAttempt();
-        } else {
-            m_reconnectAttempt->SetEnabled(false);
-        }
-    });
+    m_reconnectAttempt->SetTickHandler([this] { ReconnectTick(); });
 
     m_platform.Link().SetHandlers({
         .onData = [this](std::span<const std::uint8_t> bytes) { OnArrival(bytes); },
@@ -265,6 +254,9 @@ void Session::Connect()
 void Session::OpenLink(bool startPump)
 {
     ++m_linkAttempt;
+    // A new connection starts a new byte stream: a packet the old one cut in half must not
+    // frame the new one.
+    ReceiveRing.Reset();
     if (fields.ProxyType == kProxyTypeDirect) {
         m_platform.Link().Connect(fields.ServerHost, fields.ServerPort);
         if (startPump)
@@ -462,6 +454,7 @@ void Session::ResetSession()
     main.Sysmsg[1]->Clear();
 
     ++m_linkAttempt;
+    StopReconnect();
     m_proxy.Cancel();
     m_platform.Link().Close();
     m_state.AwaitingLogin = false;
@@ -553,6 +546,37 @@ void Session::StartReconnect()
     m_reconnectStart->SetEnabled(true);
 }
 
+void Session::StopReconnect()
+{
+    m_reconnectStart->SetEnabled(false);
+    m_reconnectAttempt->SetEnabled(false);
+}
+
+bool Session::Reconnecting() const
+{
+    return m_reconnectStart->Enabled() || m_reconnectAttempt->Enabled();
+}
+
+// One tick of the reconnect driver, every 3 s from the loss until the server answers (command
+// 29 stops it). The give-up counts ticks, so it comes about 66 s after the loss whatever the
+// attempts' connections did: refused, accepted and never answered, or closed after a while.
+void Session::ReconnectTick()
+{
+    if (ReconnectAttempts > timing::kReconnectMaxAttempts) {
+        GiveUpReconnect();
+    } else if (!m_state.HandInProgress) {
+        // The hand ended while the link was down (its last sheet came with the loss): back to
+        // the hall quietly, as after a loss between hands.
+        ResetAndReturnToHall();
+    } else {
+        ++ReconnectAttempts;
+        // A connection that is open and has sent its login waits for the answer; any other
+        // (failed, refused, closed by the server) is tried again.
+        if (!m_platform.Link().IsConnected())
+            ReconnectAttempt();
+    }
+}
+
 void Session::ReconnectAttempt()
 {
     auto& main = m_forms.main;
@@ -568,8 +592,8 @@ void Session::ReconnectAttempt()
 
 void Session::GiveUpReconnect()
 {
+    StopReconnect();
     ResetAndReturnToHall();
-    m_reconnectAttempt->SetEnabled(false);
     auto& notice = m_forms.notice;
     notice.Label1.SetCaption("网络已断开,请退出大厅重新登陆游戏");
     CentreOver(notice.form);

@@ -59,10 +59,6 @@ struct PumpState {
     int receiveCounter = 0;
     int connectCounter = 0;
     int blinkCounter = 0;
-    int bidCounter = 0;
-    int showCounter = 0;
-    int playCounter = 0;
-    int readyCounter = 0;
     int watchdogCounter = 0;
     int SilenceCount = 0;
 };
@@ -110,6 +106,8 @@ public:
     void CloseTableSession();
     void StartReconnect();
     void ReconnectAttempt();
+    // From the loss during a hand until the server answers the reconnect.
+    bool Reconnecting() const;
 
     // The exit dialog: the exit button (and the window's close button) toggles it.
     void ToggleExitDialog();
@@ -162,6 +160,9 @@ private:
     void ShowCountdown();
     void WatchdogTask();
     void ClearPump();
+    // Dispatches every whole packet waiting in the receive ring; false when one of them closed
+    // the table or replaced the connection.
+    bool DispatchWaitingPackets();
 
     // Session commands.
     void OnLoginAnswer(const wire::LoginAnswerView& answer);
@@ -188,6 +189,8 @@ private:
     // The hall's leave requests: leave, reset, and say "idle" when asked.
     void LeaveForTheHall(bool answerHall);
     void GiveUpReconnect();
+    void StopReconnect();
+    void ReconnectTick();
     void CentreOver(ui::Form& form);
     void WriteRaw(const wire::Packet& packet);
     void StartProxy();

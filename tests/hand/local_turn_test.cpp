@@ -3,6 +3,7 @@
 // time-outs (the lead plays the lowest card; two in a row hide the table).
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -37,8 +38,8 @@ std::vector<CardCode> FullHand()
 }
 
 // The full hand dealt, position 1 the landlord; nobody has the turn.
-struct LocalTurnFixture : HandFixture {
-    LocalTurnFixture()
+struct LocalTurnHarness : HandHarness {
+    LocalTurnHarness()
     {
         Deliver(DealPacket(25, SeatOf(0), FullHand()), kDealMs);
         Deliver(BidEnd(1, 20));
@@ -109,6 +110,8 @@ struct LocalTurnFixture : HandFixture {
             && !main.Operation[0]->Visible() && !main.Operation[1]->Visible() && !main.Operation[2]->Visible();
     }
 };
+
+struct LocalTurnFixture : ::testing::Test, LocalTurnHarness { };
 
 TEST_F(LocalTurnFixture, LeftClicksRaiseAndLowerOnlyTheOwnCards)
 {
@@ -358,6 +361,60 @@ TEST_F(LocalTurnFixture, ButtonsDoNothingBeforeTheLogin)
         Press(button);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(state.MyPlayTurn);
+}
+
+// The link is down (lost, the reconnect not yet answered): a play or a pass says on the system
+// line that it did not go out, and the turn stays as it was, so the player acts again.
+TEST_F(LocalTurnFixture, AnActionWhileTheLinkIsDownSaysItDidNotGoOut)
+{
+    const std::string notSent = "与服务器的连接已断开，这一步没有发出，请在重新连接后再操作！";
+    const struct {
+        const char* name;
+        std::function<void(LocalTurnHarness&)> act;
+    } actions[] = {
+        {"play button", [](LocalTurnHarness& h) { h.Press(kPlayAction); }},
+        {"pass button", [](LocalTurnHarness& h) { h.Press(kPassAction); }},
+        {"right click on the table",
+            [](LocalTurnHarness& h) { h.main.Pic1.onMouseDown({.button = ui::MouseButton::Right}); }},
+        {"right click on the bar",
+            [](LocalTurnHarness& h) { h.main.Pic2.onMouseDown({.button = ui::MouseButton::Right}); }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.name);
+        LocalTurnHarness h;
+        h.TurnAfter(static_cast<int>(rules::PlayType::Single), {MakeCard(rules::kRankThree, 1, 100)});
+        h.state.SessionActive = false; // the watchdog noticed the loss
+        h.Click(h.HandCard(HeartId(13)));
+        h.main.Sysmsg[0]->Clear();
+        action.act(h);
+        h.RunFor(kDispatchMs);
+        EXPECT_EQ(h.main.Sysmsg[0]->Items(), std::vector<std::string>{notSent});
+        EXPECT_TRUE(h.Sent().empty());
+        EXPECT_EQ(h.state.PlayerRecords[0].count, 25);
+        EXPECT_TRUE(h.state.MyPlayTurn);
+        EXPECT_TRUE(h.state.PlayAllowed);
+        EXPECT_TRUE(h.Raised(HeartId(13)));
+    }
+}
+
+// The server played for the local seat (its turn limit ran out while the link was down): the
+// cards leave the hand as for any other seat. The echo of a play the hand submitted itself
+// takes nothing more.
+TEST_F(LocalTurnFixture, AServerPlayForTheLocalSeatTakesItsCardsFromTheHand)
+{
+    Lead();
+    const CardCode lowest = state.PlayerRecords[0].Hand()[24];
+    Deliver(PlayPacket(0, 1, TurnKind::Ordinary, static_cast<int>(rules::PlayType::Single), {lowest}));
+    EXPECT_EQ(state.PlayerRecords[0].count, 24);
+    EXPECT_EQ(SlotOf(rules::CardId(lowest)), -1);
+
+    Lead();
+    Click(HandCard(HeartId(13)));
+    Press(kPlayAction);
+    ASSERT_EQ(state.PlayerRecords[0].count, 23);
+    const CardCode king = MakeCard(rules::kRankKing, 4, HeartId(13));
+    Deliver(PlayPacket(0, 1, TurnKind::Ordinary, static_cast<int>(rules::PlayType::Single), {king}));
+    EXPECT_EQ(state.PlayerRecords[0].count, 23);
 }
 
 TEST_F(LocalTurnFixture, KeysOpenTheExitDialogAndHideTheTable)

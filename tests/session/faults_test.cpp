@@ -1,5 +1,6 @@
 // Faults found by driving the table the way a hall and a server do: leaving while the table
-// waits for its connection, departures and seats that break the count, the local seat byte.
+// waits for its connection, departures and seats that break the count, the local seat byte,
+// and a link cut, stalled or split in the middle of a hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,6 +148,222 @@ TEST_F(SeatFixture, TheLocalSeatByteMustHoldExactlyOneSeatBit)
         EXPECT_EQ(h.ended, 1);
         EXPECT_EQ(h.platform.hall.Received().back().param, platform::kSysCommandRestore);
     }
+}
+
+// A table in a hand, seated at seat bit 2, whose link the server has just cut.
+struct LinkLossHarness : SessionHarness {
+    void Begin()
+    {
+        Connect();
+        Receive(SeatPacket({.seatBit = 2}));
+        Ticks(2);
+        state.HandInProgress = true;
+    }
+    // Cuts the link and lets the watchdog notice it.
+    void Cut()
+    {
+        platform.peer.CloseFromPeer();
+        Ticks(2);
+    }
+    // Runs to just after the next attempt's login went out (the driver ticks every 3 s).
+    void RunToNextAttempt() { RunFor(3000 + 6 * timing::kPumpIntervalMs); }
+    static Packet ReconnectAnswer(std::uint8_t result)
+    {
+        Packet p(Command::ReconnectAnswer);
+        p.SetByte(wire::offset::kChoice, result);
+        return p;
+    }
+    static Packet ChatLine()
+    {
+        Packet p(Command::Chat);
+        p.SetByte(wire::offset::kSeat, 4);
+        p.WriteText(16, 100, "你好");
+        return p;
+    }
+    static Bytes BytesOf(const Packet& p) { return Bytes(p.Bytes().begin(), p.Bytes().end()); }
+    bool HallRestored() const
+    {
+        for (const auto& m : platform.hall.Received())
+            if (m.msg == platform::kSysCommand && m.param == platform::kSysCommandRestore)
+                return true;
+        return false;
+    }
+    int LoginsOf(int command) const
+    {
+        const auto commands = SentCommands();
+        return static_cast<int>(std::count(commands.begin(), commands.end(), command));
+    }
+};
+
+struct LinkLossFixture : ::testing::Test, LinkLossHarness {
+    void SetUp() override { Begin(); }
+};
+
+// The old connection's half packet must not frame the new connection's packets.
+TEST_F(LinkLossFixture, ANewConnectionStartsWithAnEmptyReceiveRing)
+{
+    Bytes half = BytesOf(ChatLine());
+    half.resize(100);
+    platform.peer.Send(half);
+    RunFor(10);
+    Cut();
+    RunToNextAttempt();
+    ASSERT_EQ(platform.peer.Connects(), 2);
+    ASSERT_EQ(LoginsOf(28), 1);
+    game.calls.clear();
+    Receive(ReconnectAnswer(1));
+    Receive(ChatLine());
+    Ticks(6);
+    EXPECT_TRUE(state.SessionActive);
+    EXPECT_TRUE(state.Reconnected);
+    EXPECT_EQ(game.Count("OnChat"), 1);
+}
+
+// Stray bytes on a link that stays up: the first packet read across two is dropped and the
+// connection closed, since only a new one can frame the stream again. In a hand the table
+// reconnects; between hands it goes back to the hall. It never sits reading garbage.
+TEST_F(LinkLossFixture, StrayBytesWithoutALossCloseTheLinkInsteadOfFreezing)
+{
+    for (bool inHand : {true, false}) {
+        for (std::size_t stray : {std::size_t{1}, std::size_t{3}, std::size_t{11}, std::size_t{136}}) {
+            SCOPED_TRACE(std::to_string(stray) + (inHand ? " in a hand" : " between hands"));
+            LinkLossHarness h;
+            h.Begin();
+            h.state.HandInProgress = inHand;
+            h.game.calls.clear();
+            Bytes bytes(stray, 7);
+            for (int i = 0; i < 3; ++i) {
+                const Bytes chat = BytesOf(ChatLine());
+                bytes.insert(bytes.end(), chat.begin(), chat.end());
+            }
+            h.platform.peer.Send(bytes);
+            h.Ticks(6);
+            EXPECT_FALSE(h.platform.peer.IsConnected());
+            EXPECT_EQ(h.game.Count("OnChat"), 0);
+            h.RunToNextAttempt();
+            if (inHand) {
+                EXPECT_EQ(h.platform.peer.Connects(), 2);
+                EXPECT_EQ(h.LoginsOf(28), 1);
+            } else {
+                EXPECT_EQ(h.platform.peer.Connects(), 1);
+                EXPECT_TRUE(h.HallRestored());
+            }
+            EXPECT_FALSE(h.ended);
+        }
+    }
+}
+
+// A deal that came in with the loss is dispatched before the watchdog decides: the table is
+// then in a hand and reconnects rather than going back to the hall.
+TEST_F(LinkLossFixture, PacketsThatCameWithTheLossAreDispatchedBeforeTheWatchdogDecides)
+{
+    state.HandInProgress = false;
+    game.onHandStart = [this](const wire::DealView&) { state.HandInProgress = true; };
+    Packet deal(Command::Deal);
+    deal.SetByte(wire::offset::kSeat, 2);
+    // The watchdog runs on the tick right after the arrival, before the receive task would.
+    if (session.pump.watchdogCounter == 0)
+        Ticks(1);
+    ASSERT_EQ(session.pump.watchdogCounter, 1);
+    Receive(deal);
+    platform.peer.CloseFromPeer(1);
+    Ticks(2);
+    EXPECT_EQ(game.Count("OnHandStart"), 1);
+    EXPECT_FALSE(HallRestored());
+    RunToNextAttempt();
+    EXPECT_EQ(platform.peer.Connects(), 2);
+    EXPECT_EQ(LoginsOf(28), 1);
+}
+
+// The hand ended (its last sheet) while the link was down: back to the hall quietly, with no
+// ready clock left running at a dead table.
+TEST_F(LinkLossFixture, AHandThatEndsWhileTheLinkIsDownReturnsToTheHall)
+{
+    Cut();
+    state.HandInProgress = false;
+    state.clock.Countdown = 15;
+    state.clock.SetOn(state::CountdownKind::Ready, true);
+    RunToNextAttempt();
+    EXPECT_TRUE(HallRestored());
+    EXPECT_EQ(main.form.GetWindowState(), ui::WindowState::Minimized);
+    EXPECT_FALSE(state.clock.On(state::CountdownKind::Ready));
+    EXPECT_FALSE(session.Reconnecting());
+    EXPECT_EQ(platform.peer.Connects(), 1);
+    EXPECT_TRUE(platform.MessageBoxes().empty());
+    EXPECT_FALSE(ended);
+}
+
+// Only command 29 ends the driver: an attempt the server accepted, never answered and closed is
+// retried, and one that is never answered gives up 66 s after the loss.
+TEST_F(LinkLossFixture, TheDriverEndsOnlyWithTheServersAnswer)
+{
+    Cut();
+    const auto lost = platform.NowMs();
+    RunToNextAttempt();
+    ASSERT_EQ(platform.peer.Connects(), 2);
+    platform.peer.CloseFromPeer();
+    RunFor(3000);
+    EXPECT_EQ(platform.peer.Connects(), 3);
+    EXPECT_EQ(LoginsOf(28), 2);
+    // This one stays open and silent.
+    RunFor(60000);
+    EXPECT_TRUE(notice.form.Visible());
+    EXPECT_EQ(notice.Label1.Caption(), "网络已断开,请退出大厅重新登陆游戏");
+    EXPECT_EQ(platform.peer.Connects(), 3);
+    EXPECT_TRUE(HallRestored());
+    EXPECT_GE(platform.NowMs() - lost, 60000);
+    EXPECT_LE(platform.NowMs() - lost, 67000 + 6 * timing::kPumpIntervalMs);
+}
+
+TEST_F(LinkLossFixture, AnAnsweredReconnectStopsTheDriver)
+{
+    Cut();
+    RunToNextAttempt();
+    Receive(ReconnectAnswer(1));
+    Ticks(2);
+    EXPECT_TRUE(state.SessionActive);
+    EXPECT_FALSE(session.Reconnecting());
+    RunFor(70000);
+    EXPECT_EQ(platform.peer.Connects(), 2);
+    EXPECT_FALSE(notice.form.Visible());
+}
+
+// A refusal stops the driver before its box: no connection opens while the box is open.
+TEST_F(LinkLossFixture, ARefusalStopsTheDriverBeforeItsBox)
+{
+    Cut();
+    RunToNextAttempt();
+    platform.messageBoxOpenMs = 10000;
+    Receive(ReconnectAnswer(0));
+    platform.peer.CloseFromPeer(1);
+    Ticks(2);
+    EXPECT_EQ(platform.peer.Connects(), 2);
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].text, "重连服务器失败，退出后请重新入座！");
+    EXPECT_EQ(ended, 0);
+}
+
+// 771 ("connected") is for a connection that is open, at startup and while reconnecting.
+TEST_F(SessionFixture, TheHallHearsConnectedOnlyForAnOpenConnection)
+{
+    platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Refuse);
+    Start();
+    RunFor(2000);
+    const auto codes = platform.hall.PostedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), hall::kConnected), 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(LinkLossFixture, RefusedReconnectAttemptsAreNotConnected)
+{
+    Cut();
+    platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Refuse);
+    platform.hall.ClearReceived();
+    RunFor(4 * 3000 + 600);
+    EXPECT_EQ(platform.peer.Connects(), 5);
+    const auto codes = platform.hall.PostedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), hall::kConnecting), 4);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), hall::kConnected), 0);
 }
 
 TEST(WriteProfile, NumbersOutOfRangeAreClampedByADefinedRule)

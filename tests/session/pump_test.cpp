@@ -181,7 +181,6 @@ TEST_F(SessionFixture, CountdownShowsSecondsTurnsRedAndExpiresASecondAfterZero)
     state.clock.Countdown = 15;
     state.clock.SetOn(state::CountdownKind::Bid, true);
     state.AwaitingMyAction = true;
-    session.pump.bidCounter = 0;
     main.btnJiaofen[0]->SetVisible(true);
 
     std::vector<std::string> shown;

@@ -390,6 +390,8 @@ platform::TimeOfDay VirtualPlatform::LocalTime() const
 void VirtualPlatform::MessageBox(const std::string& text, const std::string& title)
 {
     m_messageBoxes.push_back({text, title, m_now});
+    if (messageBoxOpenMs > 0)
+        WaitMs(messageBoxOpenMs);
 }
 
 void VirtualPlatform::EndProcess(int exitCode)

@@ -252,6 +252,9 @@ public:
     const std::vector<MessageBoxShown>& MessageBoxes() const { return m_messageBoxes; }
     std::optional<int> ExitCode() const { return m_exitCode; }
 
+    // How long a message box stays open; events run meanwhile, as under a modal box.
+    int messageBoxOpenMs = 0;
+
     ScriptedPeer peer{*this};
     FakeHall hall{*this};
     RecordingSound sound;
