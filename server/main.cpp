@@ -84,9 +84,10 @@ int main(int argc, char** argv)
             ? QCoreApplication::applicationDirPath().toStdString() + "/chat.ini"
             : options.chatIni;
         auto phrases = std::make_shared<const PhraseLists>(ReadPhraseFile(path));
-        std::printf(
-            "qfpy-server: %zu + %zu quick phrases from %s\n", (*phrases)[0].size(), (*phrases)[1].size(), path.c_str());
-        std::fflush(stdout);
+        // A log line: standard output carries only the "listening on" line, which callers read for
+        // the port.
+        std::fprintf(stderr, "qfpy-server: %zu + %zu quick phrases from %s\n", (*phrases)[0].size(),
+            (*phrases)[1].size(), path.c_str());
         options.table.botPhrases = std::move(phrases);
     }
     GameServer server(options, *secret, store);
