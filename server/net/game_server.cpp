@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <climits>
 #include <ctime>
-
-#include <dirent.h>
-#include <sys/resource.h>
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -41,27 +37,6 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
-// Descriptors kept free for the store and the rest of the process: accepting pauses below this.
-constexpr long kReserveDescriptors = 16;
-constexpr int kAcceptRetryMs = 500;
-
-// Descriptors this process may still open.
-long FreeDescriptors()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return LONG_MAX;
-    long open = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                ++open;
-        }
-        closedir(dir);
-    }
-    return static_cast<long>(limit.rlim_cur) - open;
-}
-
 constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
 
 // "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
@@ -126,14 +101,7 @@ GameServer::~GameServer() = default;
 bool GameServer::Listen(std::string& error)
 {
     m_listener = new QTcpServer(this);
-    // One accept at a time: the descriptor count is looked at after each.
-    m_listener->setMaxPendingConnections(1);
     connect(m_listener, &QTcpServer::newConnection, this, &GameServer::OnNewConnection);
-    // An accept that failed for want of resources: look again on the timer.
-    connect(m_listener, &QTcpServer::acceptError, this, [this] { PauseAccepting(); });
-    m_acceptRetry = new QTimer(this);
-    m_acceptRetry->setInterval(kAcceptRetryMs);
-    connect(m_acceptRetry, &QTimer::timeout, this, &GameServer::RetryAccepting);
     QHostAddress address;
     if (!address.setAddress(QString::fromStdString(m_options.listen))) {
         error = "not an address: " + m_options.listen;
@@ -221,36 +189,6 @@ void GameServer::OnNewConnection()
         m_connections.emplace(id, std::move(c));
         ++m_counters.connections;
     }
-    PauseAcceptingIfShort();
-}
-
-void GameServer::PauseAcceptingIfShort()
-{
-    if (!m_acceptRetry->isActive() && FreeDescriptors() < kReserveDescriptors)
-        PauseAccepting();
-}
-
-void GameServer::PauseAccepting()
-{
-    if (m_acceptRetry->isActive() || m_shuttingDown)
-        return;
-    m_listener->pauseAccepting();
-    m_acceptRetry->start();
-    m_lastPauseAt = Now();
-    if (!m_shortageLogged) {
-        m_shortageLogged = true;
-        std::fprintf(stderr, "%s qfpy-server: out of file descriptors: not accepting connections until some close\n",
-            Stamp().c_str());
-    }
-}
-
-void GameServer::RetryAccepting()
-{
-    if (FreeDescriptors() < kReserveDescriptors)
-        return;
-    m_acceptRetry->stop();
-    if (!m_shuttingDown)
-        m_listener->resumeAccepting();
 }
 
 void GameServer::OnReadable(std::uint64_t id)
@@ -567,11 +505,6 @@ void GameServer::OnDisconnected(std::uint64_t id)
 void GameServer::WatchConnections()
 {
     const std::int64_t now = Now();
-    constexpr std::int64_t kShortageOverMs = 2000;
-    if (m_shortageLogged && !m_acceptRetry->isActive() && now - m_lastPauseAt > kShortageOverMs) {
-        m_shortageLogged = false;
-        std::fprintf(stderr, "%s qfpy-server: accepting connections again\n", Stamp().c_str());
-    }
     std::vector<std::uint64_t> stale;
     for (const auto& [id, c] : m_connections) {
         if (c->closing)

@@ -104,11 +104,6 @@ private:
     void Rearm(int table);
 
     void OnNewConnection();
-    // Stops accepting while descriptors run short (an accept that fails leaves the listening
-    // socket readable: the loop would spin); a timer looks again.
-    void PauseAcceptingIfShort();
-    void PauseAccepting();
-    void RetryAccepting();
     void OnReadable(std::uint64_t id);
     void OnDisconnected(std::uint64_t id);
     void HandlePacket(Connection& c, const wire::Packet& packet);
@@ -132,10 +127,6 @@ private:
     QElapsedTimer m_clock;
     QTcpServer* m_listener = nullptr;
     QTimer* m_watch = nullptr;
-    QTimer* m_acceptRetry = nullptr;
-    // A shortage is logged once, and its end once accepting has gone on for a while.
-    bool m_shortageLogged = false;
-    std::int64_t m_lastPauseAt = 0;
     std::vector<std::unique_ptr<Table>> m_tables;
     std::vector<QTimer*> m_tableTimers;
     std::vector<std::array<SeatLink, kSeatCount>> m_links;

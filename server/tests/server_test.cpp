@@ -5,11 +5,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <sqlite3.h>
@@ -662,58 +660,6 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-}
-
-// At the open-file limit the server stops accepting (no busy loop, one log line) and accepts
-// again once descriptors are free.
-TEST(ServerProcess, AtTheOpenFileLimitAcceptingPausesAndResumes)
-{
-    QTemporaryDir dir;
-    QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
-    server.setProcessEnvironment(env);
-    server.setChildProcessModifier([] {
-        const rlimit few{48, 48};
-        setrlimit(RLIMIT_NOFILE, &few);
-    });
-    server.start(QStringLiteral(QFPY_SERVER_BINARY),
-        {"--port", "0", "--tables", "2", "--bots", "0", "--database", dir.filePath("store.sqlite")});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray line;
-    ASSERT_TRUE(WaitFor([&] {
-        line += server.readAllStandardOutput();
-        return line.contains('\n');
-    }));
-    const auto port = static_cast<std::uint16_t>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
-    std::vector<std::unique_ptr<QTcpSocket>> crowd;
-    for (int i = 0; i < 60; ++i) {
-        crowd.push_back(std::make_unique<QTcpSocket>());
-        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
-    }
-    Settle(1500); // the accepting up to the limit is over (slow under the sanitizers)
-    const auto cpuTicks = [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.processId()));
-        stat.open(QIODevice::ReadOnly);
-        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-        return fields.at(11).toLongLong() + fields.at(12).toLongLong();
-    };
-    const long long before = cpuTicks();
-    Settle(1000);
-    const long long busy = cpuTicks() - before;
-    EXPECT_LT(busy, sysconf(_SC_CLK_TCK) / 4) << "ticks of CPU in one second at the limit";
-
-    crowd.clear();
-    ScriptedClient late("late", IssueKey(kSecret, "late", 2, 0, NowSeconds() + 3600), false);
-    late.Start(QStringLiteral("127.0.0.1"), port);
-    EXPECT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }, 15000)) << "accepting again";
-    Settle(3000);
-    server.terminate();
-    ASSERT_TRUE(server.waitForFinished(5000));
-    const QByteArray log = server.readAllStandardError();
-    EXPECT_EQ(log.count("not accepting connections"), 1) << log.toStdString();
-    EXPECT_EQ(log.count("accepting connections again"), 1) << log.toStdString();
-    EXPECT_EQ(log.count("seat 0"), 0) << log.toStdString();
 }
 
 TEST(ServerOptions, TheComputerPlayersReadyDelay)
