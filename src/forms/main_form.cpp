@@ -291,6 +291,8 @@ InformationForm::InformationForm()
         = {"玩家昵称", "性    别", "所 在 地", "积    分", "信 用 度", "登录次数", "掉线次数", "胜场次数", "败场次数"};
     form.SetCaption("玩家信息");
     form.SetFrameless(true);
+    // It comes up under the mouse: the table keeps the keyboard (a line being typed in Chat).
+    form.SetTakesFocus(false);
     form.Move(0, 0, kInfoWidth, kInfoHeight);
     Face.Move(0, 0, kInfoWidth, kInfoHeight);
     Face.SetBackColour(kInfoFace);

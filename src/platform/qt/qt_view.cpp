@@ -381,7 +381,10 @@ ControlWidget::ControlWidget(View& view, ui::Control& control, QWidget* parent)
     case ui::ControlKind::PictureSurface:
         // A surface holds native controls (the chat line, the ticker lists), so it must stay
         // in Qt's own hit test or they could never be clicked. It takes no mouse event itself:
-        // each goes on to the form widget and the model's hit test.
+        // each goes on to the form widget and the model's hit test. Qt throws away a move with no
+        // button held over a widget that does not track the mouse, so it tracks it to pass the
+        // moves on (the hover pictures over the bars and avatars).
+        setMouseTracking(true);
         break;
     default:
         // Pictures and labels are hit-tested by the model through the form widget.
