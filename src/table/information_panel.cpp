@@ -1,7 +1,6 @@
 #include "table/information_panel.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -19,14 +18,6 @@ constexpr int kPositionsAcross = 3;
 
 constexpr const char* kMale = "男";
 constexpr const char* kFemale = "女";
-
-// The shortest text that reads back as the same number.
-std::string ShortestText(double value)
-{
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
 
 int Pixels(double twips)
 {
@@ -74,8 +65,8 @@ void InformationPanel::Show(int position)
         profile.nickname,
         profile.sex != 0 ? kMale : kFemale,
         profile.location,
-        ShortestText(profile.score),
-        ShortestText(profile.credit),
+        forms::NumberText(profile.score),
+        forms::NumberText(profile.credit),
         std::to_string(profile.logins),
         std::to_string(profile.disconnects),
         std::to_string(profile.wins),
