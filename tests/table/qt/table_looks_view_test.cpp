@@ -254,6 +254,14 @@ TEST(TableLooks, SideWindowsHaveBackgroundsAndTheDialogsButtonsThatAnswerTheMous
         score.LayOut(s.scale);
         hero.LayOut(s.scale);
         windows.LayOut(s.scale);
+        // The settings' buttons as the window shows them on its first load: OK, Cancel, the
+        // three switches on, the background choice.
+        LoadGifInto(store, *settings.Command1[forms::kSettingsOk], 170);
+        LoadGifInto(store, *settings.Command1[forms::kSettingsCancel], 172);
+        for (int row = forms::kRowMusic; row <= forms::kRowSound; ++row)
+            LoadGifInto(store, *settings.Command2[static_cast<std::size_t>(row)], 174);
+        LoadGifInto(store, *settings.Command2[forms::kRowBackground], 177);
+        notice.Label1.SetCaption("网络已断开,请退出大厅重新登陆游戏");
 
         const struct {
             const char* name;
