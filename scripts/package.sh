@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 start=$SECONDS
-cmake --preset release >/dev/null
+# Debian keeps the programs of its games in /usr/games.
+cmake --preset release -DCMAKE_INSTALL_BINDIR=games >/dev/null
 cmake --build build/release -j"$(nproc 2>/dev/null || echo 2)" \
     --target qfpy qfpy-hall qfpy-server qfpy-rules qfpy-assets qfpy_sounds qfpy_man_pages qfpy_changelog
 rm -rf build/release/package

@@ -10,9 +10,10 @@
 #   run_install.sh WORK --deb PACKAGE.deb
 set -uo pipefail
 
-work=$1
+# Absolute: a relative XDG folder is ignored, as the base-directory rules say.
+work=$(realpath -m "$1")
 source_kind=$2
-source=$3
+source=$(realpath -m "$3")
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -34,7 +35,10 @@ fail() { failures+=("$1"); }
 
 # The layout: programs in the command path, the client in its own folder with its files, the
 # sounds at ../common/ from it, the desktop entry and icon, the manual pages.
-for f in bin/qfpy-hall bin/qfpy-server bin/qfpy-rules bin/qfpy-assets libexec/qfpy/client/qfpy; do
+# The command path's folder: bin/, or games/ as in the Debian package.
+bin=bin
+[[ -e $root/usr/games/qfpy-hall ]] && bin=games
+for f in $bin/qfpy-hall $bin/qfpy-server $bin/qfpy-rules $bin/qfpy-assets libexec/qfpy/client/qfpy; do
     [[ -x $root/usr/$f ]] || fail "no program usr/$f"
 done
 for f in libexec/qfpy/client/chat.ini libexec/qfpy/client/rules.html libexec/qfpy/common/pk/sys010.wav \
@@ -43,7 +47,7 @@ for f in libexec/qfpy/client/chat.ini libexec/qfpy/client/rules.html libexec/qfp
     share/man/man1/qfpy-rules.1.gz share/man/man1/qfpy-assets.1.gz share/doc/qfpy/copyright; do
     [[ -s $root/usr/$f ]] || fail "no file usr/$f"
 done
-[[ -e $root/usr/bin/qfpy ]] && fail "the client is in the command path; the hall starts it"
+[[ -e $root/usr/$bin/qfpy ]] && fail "the client is in the command path; the hall starts it"
 grep -q '^Exec=qfpy-hall --launch$' "$root/usr/share/applications/qfpy-hall.desktop" ||
     fail "the desktop entry does not start the hall"
 # Each page says what its program's --help says.
@@ -75,7 +79,7 @@ trap teardown EXIT
 
 # The sanitizers' leak reports and offscreen's warnings go to the hall's output, as the client's.
 XDG_STATE_HOME=$state XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen \
-    "$root/usr/bin/qfpy-hall" --headless --launch --title "qfpy-install-$$" \
+    "$root/usr/$bin/qfpy-hall" --headless --launch --title "qfpy-install-$$" \
     --server-config "$work/server.conf" <"$work/hall.in" >"$work/hall.out" 2>&1 &
 hall_pid=$!
 exec 3>"$work/hall.in"
@@ -95,7 +99,7 @@ grep -q 'started the game server on port' "$work/hall.out" || fail "the hall did
 children=$(cat /proc/"$hall_pid"/task/*/children 2>/dev/null)
 server_pid=
 for pid in $children; do
-    [[ $(readlink -f "/proc/$pid/exe") == "$(readlink -f "$root/usr/bin/qfpy-server")" ]] && server_pid=$pid
+    [[ $(readlink -f "/proc/$pid/exe") == "$(readlink -f "$root/usr/$bin/qfpy-server")" ]] && server_pid=$pid
 done
 [[ -n $server_pid ]] || fail "the hall's server is not the installed qfpy-server"
 
