@@ -543,9 +543,13 @@ void ControlWidget::PaintPicture(QPainter& painter, const ui::Picture& picture, 
     const QPixmap pixmap = m_view.PixmapOf(picture);
     if (pixmap.isNull())
         return;
-    if (stretch)
+    if (stretch) {
+        // Filtered, so that a picture drawn smaller or larger than its own size keeps its lines
+        // (the small table's cards and buttons, the enlarged fans).
+        if (pixmap.size() != size())
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawPixmap(rect(), pixmap);
-    else
+    } else
         painter.drawPixmap(0, 0, pixmap);
 }
 
