@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace qfpy::forms {
@@ -177,6 +178,13 @@ MainForm::MainForm()
         c->SetEnabled(false);
     for (ui::Label* c : Lab_Score)
         c->SetCaption("0");
+    // The location strip and the phrase tabs lie over the right end of the own hand: every card
+    // dealt, shown or raised stays under them, so the tabs can always be clicked. The web view
+    // of the advertisement, which reaches under the strip's corner, stays over it as before.
+    // Each one raised goes to the back of the upper layer, hence the order from the top down.
+    for (ui::Control* c :
+        std::initializer_list<ui::Control*>{&WebBrowser1, &imgword2, &imgword1, &Location, &imgLocation})
+        c->SetLayer(kStripLayer);
 }
 
 ScoreForm::ScoreForm()

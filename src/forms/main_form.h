@@ -15,6 +15,9 @@ namespace qfpy::forms {
 inline constexpr int kPositions = 4;
 inline constexpr int kCardSlots = 33;
 inline constexpr int kBarButtons = 9;
+// The stacking layer of the location strip, the phrase tabs and the advertisement page: above
+// the cards of Pic1.
+inline constexpr int kStripLayer = 1;
 
 // Button bar members (AnNiu).
 enum BarButton : int {

@@ -1,5 +1,6 @@
 #include "table/table_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -67,13 +68,18 @@ constexpr Point kRightBubble{936, 280};
 constexpr double kTopBubbleAvatarFraction = 0.8;
 constexpr double kBubbleWidth = 131;
 constexpr double kBubbleHeight = 102;
+constexpr double kDesignTableWidth = 1024;
 
-// The two ticker lines. At full scale the top and height are pixels as they stand.
+// The two ticker lines. At full scale the top is pixels as it stands. Each line is as tall as a
+// row of its font (9 points, 8 on small screens) with a pixel to spare, whatever the scale: a
+// 13-pixel line, scaled to 10 on small screens, cut its glyphs. Both lines still end above the
+// chat input.
 constexpr double kTickerLeft = 312;
 constexpr double kTickerWidth = 281;
 constexpr int kTickerTop = 696;
 constexpr double kTickerTopSmall = 693;
-constexpr double kTickerHeight = 13;
+constexpr int kTickerHeight = 16;
+constexpr int kTickerHeightSmall = 14;
 constexpr int kSmallFont = 8;
 constexpr int kOwnScoreSmallFont = 10;
 constexpr int kCountdownSmallFont = 12;
@@ -273,12 +279,15 @@ void TableLayout::LayoutTablePanels()
             topAvatar.Top() + kTopBubbleAvatarFraction * topAvatar.Height()},
         {static_cast<double>(X(kRightBubble.x)), static_cast<double>(Y(kRightBubble.y))},
     };
+    // The right-hand player's bubble would reach past the table's right edge at its spot: it
+    // stands as far right as the table lets it.
+    const int bubbleWidth = X(kBubbleWidth);
     for (int p = 0; p < forms::kPositions; ++p)
-        m.Speak[p]->Move(static_cast<int>(std::lround(bubbles[p].x)), static_cast<int>(std::lround(bubbles[p].y)),
-            X(kBubbleWidth), Y(kBubbleHeight));
+        m.Speak[p]->Move(std::min(static_cast<int>(std::lround(bubbles[p].x)), X(kDesignTableWidth) - bubbleWidth),
+            static_cast<int>(std::lround(bubbles[p].y)), bubbleWidth, Y(kBubbleHeight));
 
     const int tickerTop = small ? Y(kTickerTopSmall) : kTickerTop;
-    const int tickerHeight = small ? Y(kTickerHeight) : static_cast<int>(kTickerHeight);
+    const int tickerHeight = small ? kTickerHeightSmall : kTickerHeight;
     for (std::size_t line = 0; line < m.Sysmsg.size(); ++line)
         m.Sysmsg[line]->Move(
             X(kTickerLeft), tickerTop + static_cast<int>(line) * tickerHeight, X(kTickerWidth), tickerHeight);
