@@ -91,12 +91,38 @@ GameServer::GameServer(const ServerOptions& options, std::string secret, PlayerS
         m_tableTimers.push_back(timer);
     }
     m_links.resize(m_tables.size());
+    // From here on the store belongs to its worker. The reads a login needs go through a
+    // connection of their own: in WAL mode they are not held up by a writer, even one of another
+    // process; without it they queue behind the writes.
+    m_store.SetBusyTimeout(static_cast<int>(m_options.storeBusyMs));
+    const StoreWorker::Post post
+        = [this](StoreWorker::Done done) { QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection); };
+    auto reads = std::make_unique<PlayerStore>();
+    std::string error;
+    if (reads->Open(m_store.Path(), error)) {
+        reads->SetBusyTimeout(static_cast<int>(m_options.storeBusyMs));
+        m_readStore = std::move(reads);
+        m_reads = std::make_unique<StoreWorker>(*m_readStore, post);
+    } else {
+        Log(-1, -1, "store: no second connection for reads: " + error);
+    }
+    m_writes = std::make_unique<StoreWorker>(m_store, post);
     m_watch = new QTimer(this);
     connect(m_watch, &QTimer::timeout, this, &GameServer::WatchConnections);
     m_watch->start(static_cast<int>(kWatchIntervalMs));
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer()
+{
+    // Every write given to the store is finished before the tables go.
+    m_writes.reset();
+    m_reads.reset();
+}
+
+std::size_t GameServer::PendingStoreJobs() const
+{
+    return m_writes->Pending() + (m_reads ? m_reads->Pending() : 0);
+}
 
 bool GameServer::Listen(std::string& error)
 {
@@ -233,6 +259,10 @@ void GameServer::OnReadable(std::uint64_t id)
 void GameServer::HandlePacket(Connection& c, const wire::Packet& packet)
 {
     const auto command = static_cast<wire::Command>(packet.CommandByte());
+    if (c.loginPending) {
+        ++m_counters.packetsRefused; // before the login's answer: nothing to act on
+        return;
+    }
     if (c.table < 0) {
         if (command == wire::Command::Login) {
             HandleLogin(c, packet);
@@ -254,22 +284,24 @@ void GameServer::HandlePacket(Connection& c, const wire::Packet& packet)
     Rearm(table);
 }
 
+void GameServer::LoginAnswer(Connection& c, wire::LoginResult result)
+{
+    wire::LoginAnswerBuilder builder;
+    builder.Result(result).TurnSeconds(m_options.table.turnSeconds);
+    if (result == wire::LoginResult::Accepted && !m_options.pageAddress.empty())
+        builder.PageAddress(m_options.pageAddress);
+    Write(c, builder.Build());
+}
+
 void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
 {
     const wire::LoginView login(packet);
     const std::string account = login.AccountName();
-    const auto answer = [&](wire::LoginResult result) {
-        wire::LoginAnswerBuilder builder;
-        builder.Result(result).TurnSeconds(m_options.table.turnSeconds);
-        if (result == wire::LoginResult::Accepted && !m_options.pageAddress.empty())
-            builder.PageAddress(m_options.pageAddress);
-        Write(c, builder.Build());
-    };
     LoginKeyFields key;
     const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), false, &key);
     if (check != KeyCheck::Valid) {
         ++m_counters.loginsRefused;
-        answer(wire::LoginResult::Refused);
+        LoginAnswer(c, wire::LoginResult::Refused);
         Close(c, std::string("login refused: key ") + KeyCheckName(check));
         return;
     }
@@ -277,42 +309,114 @@ void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
     if (!known || TableById(key.table).IsOccupied(key.seat) || !Link(key.table, key.seat).account.empty()
         || m_seatedAccounts.count(account) > 0) {
         ++m_counters.loginsRefused;
-        answer(wire::LoginResult::TableUnavailable);
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
         Close(c, "login refused: table unknown or seat taken");
         return;
     }
-    PlayerInfo info;
-    try {
-        info = m_store.LoadOrCreate(account, m_options.startingCoins, static_cast<std::int64_t>(WallSeconds()));
-        if (info.coins > 0) {
-            m_store.CountLogin(account);
-            ++info.logins;
+    // The seat and the account are held while the store looks the player up; the loop goes on.
+    SeatLink& link = Link(key.table, key.seat);
+    link = SeatLink{};
+    link.account = account;
+    link.loginBy = c.id;
+    m_seatedAccounts.insert(account);
+    c.loginPending = true;
+    const std::uint64_t id = c.id;
+    const int table = key.table;
+    const int seat = key.seat;
+    const std::int64_t startingCoins = m_options.startingCoins;
+    const auto created = static_cast<std::int64_t>(WallSeconds());
+    auto create = [this, id, table, seat, account, startingCoins, created] {
+        m_writes->Submit([this, id, table, seat, account, startingCoins, created](PlayerStore& store) {
+            std::optional<PlayerInfo> info;
+            std::string error;
+            try {
+                info = store.LoadOrCreate(account, startingCoins, created);
+            } catch (const StoreError& e) {
+                error = e.what;
+            }
+            return StoreWorker::Done(
+                [this, id, table, seat, info, error] { FinishLogin(id, table, seat, info, error); });
+        });
+    };
+    (m_reads ? *m_reads : *m_writes).Submit([this, id, table, seat, account, create](PlayerStore& store) {
+        std::optional<PlayerInfo> info;
+        std::string error;
+        try {
+            info = store.Find(account);
+        } catch (const StoreError& e) {
+            error = e.what;
         }
-    } catch (const StoreError& e) {
-        Log(key.table, key.seat, "store: " + e.what);
-        answer(wire::LoginResult::TableUnavailable);
+        // A new account is created by the writer.
+        if (!info && error.empty())
+            return StoreWorker::Done(create);
+        return StoreWorker::Done([this, id, table, seat, info, error] { FinishLogin(id, table, seat, info, error); });
+    });
+}
+
+void GameServer::FinishLogin(
+    std::uint64_t id, int table, int seat, std::optional<PlayerInfo> info, const std::string& error)
+{
+    SeatLink& link = Link(table, seat);
+    if (link.loginBy != id)
+        return;
+    const auto release = [&] {
+        m_seatedAccounts.erase(link.account);
+        link = SeatLink{};
+    };
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end() || found->second->closing) {
+        release();
+        return;
+    }
+    Connection& c = *found->second;
+    c.loginPending = false;
+    if (!error.empty() || !info) {
+        Log(table, seat, "store: " + (error.empty() ? std::string("no player") : error));
+        ++m_counters.loginsRefused;
+        release();
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
         Close(c, "login refused: store failed");
         return;
     }
-    // A loser pays at most what he has: an account without coins would play at no risk.
-    if (info.coins <= 0) {
+    // A computer player may have sat down meanwhile.
+    if (TableById(table).IsOccupied(seat)) {
         ++m_counters.loginsRefused;
+        release();
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
+        Close(c, "login refused: seat taken");
+        return;
+    }
+    // A loser pays at most what he has: an account without coins would play at no risk.
+    if (info->coins <= 0) {
+        ++m_counters.loginsRefused;
+        release();
         Write(c, wire::TableNoticeBuilder().Text(kNoCoinsNotice).Build());
         Close(c, "login refused: no coins");
         return;
     }
     ++m_counters.loginsAccepted;
-    c.table = key.table;
-    c.seat = key.seat;
-    SeatLink& link = Link(key.table, key.seat);
-    link = SeatLink{};
+    Count(table, seat, info->account, &PlayerStore::CountLogin);
+    ++info->logins;
+    c.table = table;
+    c.seat = seat;
+    link.loginBy = 0;
     link.connection = &c;
-    link.account = account;
     Issue(link, c);
-    m_seatedAccounts.insert(account);
-    answer(wire::LoginResult::Accepted);
-    TableById(key.table).Sit(key.seat, info, false, Now());
-    Rearm(key.table);
+    LoginAnswer(c, wire::LoginResult::Accepted);
+    TableById(table).Sit(seat, *info, false, Now());
+    Rearm(table);
+}
+
+void GameServer::Count(int table, int seat, std::string account, void (PlayerStore::*count)(const std::string&))
+{
+    m_writes->Submit([this, table, seat, account = std::move(account), count](PlayerStore& store) {
+        try {
+            (store.*count)(account);
+            return StoreWorker::Done();
+        } catch (const StoreError& e) {
+            return StoreWorker::Done([this, table, seat, what = e.what] { Log(table, seat, "store: " + what); });
+        }
+    });
 }
 
 void GameServer::Issue(SeatLink& link, Connection& c)
@@ -410,16 +514,37 @@ void GameServer::Send(int table, int seat, const wire::Packet& packet)
     }
 }
 
-bool GameServer::CommitHand(const SettledHand& hand)
+CommitResult GameServer::CommitHand(const SettledHand& hand)
 {
-    try {
-        m_store.CommitHand(hand, static_cast<std::int64_t>(WallSeconds()));
+    ++m_commitsInFlight;
+    const auto settled = static_cast<std::int64_t>(WallSeconds());
+    m_writes->Submit([this, hand, settled](PlayerStore& store) {
+        std::string error;
+        try {
+            store.CommitHand(hand, settled);
+        } catch (const StoreError& e) {
+            error = e.what.empty() ? std::string("store error") : e.what;
+        }
+        return StoreWorker::Done(
+            [this, table = hand.table, number = hand.handNumber, error] { OnHandStored(table, number, error); });
+    });
+    return CommitResult::Pending;
+}
+
+void GameServer::OnHandStored(int table, std::uint64_t handNumber, const std::string& error)
+{
+    --m_commitsInFlight;
+    if (error.empty())
         ++m_counters.handsSettled;
-        return true;
-    } catch (const StoreError& e) {
-        Log(hand.table, -1, "store: hand not stored: " + e.what);
-        return false;
-    }
+    else
+        Log(table, -1, "store: hand not stored: " + error);
+    Table& t = TableById(table);
+    t.HandStored(handNumber, error.empty(), Now());
+    // Stopping: the table ends once its hand is settled (or could not be stored).
+    if (m_shuttingDown && !t.Storing() && t.SeatedCount() > 0)
+        t.End(kShutdownNotice);
+    Rearm(table);
+    MaybeFinish();
 }
 
 void GameServer::SeatClosed(int table, int seat)
@@ -448,13 +573,8 @@ void GameServer::Detach(Connection& c)
         return;
     link.connection = nullptr;
     Table& t = TableById(table);
-    if (t.HandInProgress()) {
-        try {
-            m_store.CountDisconnect(link.account);
-        } catch (const StoreError& e) {
-            Log(table, seat, "store: " + e.what);
-        }
-    }
+    if (t.HandInProgress())
+        Count(table, seat, link.account, &PlayerStore::CountDisconnect);
     // Between hands this is leaving, and the table closes the seat; during a hand the seat
     // waits for the reconnect. Dropped after a settlement, it waits too: the result may not
     // have reached the client, so the replay starts with the four settlement packets.
@@ -509,7 +629,7 @@ void GameServer::WatchConnections()
     for (const auto& [id, c] : m_connections) {
         if (c->closing)
             continue;
-        const bool noLogin = c->table < 0 && now - c->openedAt > m_options.loginLimitMs;
+        const bool noLogin = c->table < 0 && !c->loginPending && now - c->openedAt > m_options.loginLimitMs;
         const bool idle
             = c->table >= 0 && now - c->lastHeard > m_options.idleLimitMs && !TableById(c->table).HandInProgress();
         if (noLogin || idle)
@@ -531,12 +651,15 @@ void GameServer::Shutdown()
     m_shuttingDown = true;
     if (m_listener)
         m_listener->close();
+    // A table whose hand is with the store ends when the store answers (OnHandStored).
     for (auto& table : m_tables) {
-        if (table->SeatedCount() > 0)
+        if (table->SeatedCount() > 0 && !table->Storing())
             table->End(kShutdownNotice);
     }
-    for (auto& [id, c] : m_connections)
-        Close(*c, "server shutting down");
+    for (auto& [id, c] : m_connections) {
+        if (c->table < 0 || !TableById(c->table).Storing())
+            Close(*c, "server shutting down");
+    }
     QTimer::singleShot(kShutdownGraceMs, this, [this] {
         for (auto& [id, c] : m_connections)
             c->socket->abort();
@@ -547,7 +670,7 @@ void GameServer::Shutdown()
 
 void GameServer::MaybeFinish()
 {
-    if (m_shuttingDown && m_connections.empty())
+    if (m_shuttingDown && m_connections.empty() && m_commitsInFlight == 0)
         emit Finished();
 }
 

@@ -129,6 +129,7 @@ TEST_F(Server, LoginIsAcceptedOrRefusedByTheKey)
         EXPECT_TRUE(WaitFor([&] { return client.WasClosedByServer(); })) << "a refused login is closed";
     }
     // The accepted player was created with the starting coins and counted one login.
+    WaitForStore();
     const auto alice = m_store.Find("alice");
     ASSERT_TRUE(alice);
     EXPECT_EQ(alice->coins, 20000);
@@ -386,6 +387,7 @@ TEST_F(Server, ReconnectWithinTheGraceAndAfterIt)
     ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::Login).empty(); }));
     EXPECT_TRUE(clients[1]->ReceivedOf(Command::ReconnectAnswer).size() == 0);
     EXPECT_TRUE(wire::LoginAnswerView(clients[1]->ReceivedOf(Command::Login).back()).IsAccepted());
+    WaitForStore();
     const auto r1 = m_store.Find("r1");
     ASSERT_TRUE(r1);
     EXPECT_EQ(r1->disconnects, 1);
@@ -445,6 +447,7 @@ TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
     ASSERT_TRUE(WaitFor([&] { return peer->Of(Command::SeatAndProfile).size() == 1; }));
     ASSERT_EQ(peer->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::Login));
     EXPECT_TRUE(wire::LoginAnswerView(peer->Packets().front()).IsAccepted());
+    WaitForStore();
     EXPECT_EQ(m_store.Find("j0")->logins, 2);
 
     auto expired = Raw("j1", Key("j1", 2, 1, -10), std::uint16_t{0x1234});
@@ -518,6 +521,7 @@ TEST_F(Server, NoLoginWithoutCoinsAndHandNumbersGoOnAcrossRestarts)
     ASSERT_EQ(broke.Received().size(), 1u);
     EXPECT_EQ(
         wire::TableNoticeView(broke.ReceivedOf(Command::TableNotice).at(0)).Text(), "您的金币不够，不能进入游戏！");
+    WaitForStore();
     EXPECT_EQ(m_store.Find("broke")->logins, 0);
     EXPECT_FALSE(m_server->Stats().loginsAccepted);
 
