@@ -1,11 +1,20 @@
 #include "net/game_server.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,6 +46,12 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+// While accepting fails for want of descriptors, the listener looks again this often.
+constexpr int kAcceptRetryMs = 500;
+constexpr int kAcceptsPerTurn = 64;
+// Descriptors kept free for the store, the log and the rest of the process: accepting pauses
+// when fewer are left.
+constexpr int kReserveDescriptors = 16;
 constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
 
 // "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
@@ -127,7 +142,6 @@ std::size_t GameServer::PendingStoreJobs() const
 bool GameServer::Listen(std::string& error)
 {
     m_listener = new QTcpServer(this);
-    connect(m_listener, &QTcpServer::newConnection, this, &GameServer::OnNewConnection);
     QHostAddress address;
     if (!address.setAddress(QString::fromStdString(m_options.listen))) {
         error = "not an address: " + m_options.listen;
@@ -137,6 +151,19 @@ bool GameServer::Listen(std::string& error)
         error = m_listener->errorString().toStdString();
         return false;
     }
+    // The listener's socket is accepted from here, not by QTcpServer: after one failed accept
+    // QTcpServer keeps reporting that failure at the end of every later burst and stops
+    // listening each time.
+    m_listener->pauseAccepting();
+    m_acceptNotifier = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &GameServer::OnAcceptable);
+    m_acceptRetry = new QTimer(this);
+    m_acceptRetry->setSingleShot(true);
+    m_acceptRetry->setInterval(kAcceptRetryMs);
+    connect(m_acceptRetry, &QTimer::timeout, this, &GameServer::RetryAccepting);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < INT_MAX)
+        m_descriptorLimit = static_cast<int>(limit.rlim_cur);
     return true;
 }
 
@@ -193,28 +220,89 @@ void GameServer::Log(int table, int seat, std::string_view what)
         static_cast<int>(what.size()), what.data());
 }
 
-void GameServer::OnNewConnection()
+void GameServer::OnAcceptable()
 {
-    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
-        if (m_shuttingDown) {
-            socket->abort();
-            socket->deleteLater();
+    // A bounded number per turn of the loop: a crowd of connections does not hold up the tables.
+    for (int n = 0; n < kAcceptsPerTurn; ++n) {
+        const int fd
+            = accept4(static_cast<int>(m_listener->socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Gone before it was accepted, or interrupted: the next one.
+            if (errno == ECONNABORTED || errno == EPROTO || errno == EINTR)
+                continue;
+            // Out of descriptors (or another failure that would repeat at once).
+            PauseAccepting(std::strerror(errno));
+            return;
+        }
+        if (m_acceptShortage) {
+            m_acceptShortage = false;
+            std::fprintf(stderr, "%s qfpy-server: accepting connections again\n", Stamp().c_str());
+        }
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
             continue;
         }
-        // Packets are small and answered at once: no waiting to fill a segment.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        // A fixed kernel buffer: what a peer does not read piles up where it is counted.
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBufferBytes);
-        auto c = std::make_unique<Connection>();
-        c->id = m_nextId++;
-        c->socket = socket;
-        c->openedAt = c->lastHeard = c->floodWindowStart = Now();
-        const std::uint64_t id = c->id;
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
-        m_connections.emplace(id, std::move(c));
-        ++m_counters.connections;
+        Adopt(socket);
+        // Descriptors are handed out lowest first: this one's number says how many are in use.
+        // The last few are kept for the store and the rest of the process.
+        if (fd >= m_descriptorLimit - kReserveDescriptors) {
+            PauseAccepting("few file descriptors left");
+            return;
+        }
     }
+}
+
+void GameServer::PauseAccepting(const char* why)
+{
+    // The socket stays readable: watched, it would wake the loop at once, again and again.
+    m_acceptNotifier->setEnabled(false);
+    m_acceptRetry->start();
+    if (!m_acceptShortage) {
+        m_acceptShortage = true;
+        std::fprintf(stderr, "%s qfpy-server: not accepting connections (%s): looking again every %d ms\n",
+            Stamp().c_str(), why, kAcceptRetryMs);
+    }
+}
+
+void GameServer::RetryAccepting()
+{
+    if (m_shuttingDown)
+        return;
+    // The lowest free descriptor: what the next accept would get.
+    const int probe = fcntl(static_cast<int>(m_listener->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0)
+        ::close(probe);
+    if (probe < 0 || probe >= m_descriptorLimit - kReserveDescriptors) {
+        m_acceptRetry->start();
+        return;
+    }
+    m_acceptNotifier->setEnabled(true);
+}
+
+void GameServer::Adopt(QTcpSocket* socket)
+{
+    if (m_shuttingDown) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // Packets are small and answered at once: no waiting to fill a segment.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A fixed kernel buffer: what a peer does not read piles up where it is counted.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBufferBytes);
+    auto c = std::make_unique<Connection>();
+    c->id = m_nextId++;
+    c->socket = socket;
+    c->openedAt = c->lastHeard = c->floodWindowStart = Now();
+    const std::uint64_t id = c->id;
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
+    m_connections.emplace(id, std::move(c));
+    ++m_counters.connections;
 }
 
 void GameServer::OnReadable(std::uint64_t id)
@@ -649,6 +737,11 @@ void GameServer::Shutdown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    if (m_acceptRetry)
+        m_acceptRetry->stop();
+    // Not watched once closed.
+    delete m_acceptNotifier;
+    m_acceptNotifier = nullptr;
     if (m_listener)
         m_listener->close();
     // A table whose hand is with the store ends when the store answers (OnHandStored).

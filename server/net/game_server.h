@@ -9,6 +9,7 @@
 // needs), and its answers come back to the loop as events; a table whose hand is with the store
 // waits for the answer while the others play on.
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "store/store.h"
 #include "store/store_worker.h"
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -116,7 +118,14 @@ private:
     SeatLink& Link(int table, int seat);
     void Rearm(int table);
 
-    void OnNewConnection();
+    // Accepts what waits, until only a reserve of descriptors is left or an accept fails. An
+    // accept that fails for want of descriptors leaves the socket readable: watched, it would
+    // wake the loop at once, again and again. So the socket is not watched until a timer finds
+    // descriptors free again (it looks every 0.5 s); each such episode is logged once.
+    void OnAcceptable();
+    void PauseAccepting(const char* why);
+    void RetryAccepting();
+    void Adopt(QTcpSocket* socket);
     void OnReadable(std::uint64_t id);
     void OnDisconnected(std::uint64_t id);
     void HandlePacket(Connection& c, const wire::Packet& packet);
@@ -146,6 +155,11 @@ private:
     QElapsedTimer m_clock;
     QTcpServer* m_listener = nullptr;
     QTimer* m_watch = nullptr;
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    QTimer* m_acceptRetry = nullptr;
+    // Out of descriptors since the last accepted connection: logged once per episode.
+    bool m_acceptShortage = false;
+    int m_descriptorLimit = INT_MAX;
     std::vector<std::unique_ptr<Table>> m_tables;
     std::vector<QTimer*> m_tableTimers;
     std::vector<std::array<SeatLink, kSeatCount>> m_links;

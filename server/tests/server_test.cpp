@@ -8,10 +8,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -797,6 +799,68 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+// Anyone can open connections until the server has no descriptor left. It then stops watching
+// its listening socket (one log line, no busy loop: measured as the CPU time it uses at the
+// limit) and looks again on a timer, so it accepts again once connections close.
+TEST(ServerProcess, AtTheOpenFileLimitTheServerRestsAndAcceptsAgainLater)
+{
+    QTemporaryDir dir;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+    server.setProcessEnvironment(env);
+    server.setChildProcessModifier([] {
+        constexpr rlim_t kDescriptors = 48;
+        const rlimit few{kDescriptors, kDescriptors};
+        setrlimit(RLIMIT_NOFILE, &few);
+    });
+    server.start(QStringLiteral(QFPY_SERVER_BINARY),
+        {"--port", "0", "--tables", "2", "--bots", "0", "--database", dir.filePath("store.sqlite")});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray line;
+    ASSERT_TRUE(WaitFor([&] {
+        line += server.readAllStandardOutput();
+        return line.contains('\n');
+    }));
+    const auto port = static_cast<std::uint16_t>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+    QByteArray log;
+    const auto logged = [&](const char* what) {
+        log += server.readAllStandardError();
+        return log.count(what);
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 64; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    ASSERT_TRUE(WaitFor([&] { return logged("not accepting connections") == 1; }, 10000));
+    const auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.processId()));
+        EXPECT_TRUE(stat.open(QIODevice::ReadOnly));
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return fields.at(11).toLongLong() + fields.at(12).toLongLong(); // utime + stime
+    };
+    Settle(200);
+    const long long before = cpuTicks();
+    Settle(2000);
+    const long long ticks = cpuTicks() - before;
+    const long long perSecond = sysconf(_SC_CLK_TCK);
+    std::printf("at the open-file limit: %lld CPU ticks in 2 s (%lld per second)\n", ticks, perSecond);
+    EXPECT_LT(ticks, perSecond * 2 / 10) << "more than 10 % of a core at the limit";
+    EXPECT_EQ(logged("not accepting connections"), 1) << "one line for the episode: " << log.toStdString();
+    EXPECT_EQ(logged("accepting connections again"), 0) << log.toStdString();
+
+    crowd.clear();
+    ScriptedClient late("late", IssueKey(kSecret, "late", 2, 0, NowSeconds() + 3600), false);
+    late.Start(QStringLiteral("127.0.0.1"), port);
+    EXPECT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }, 10000)) << "accepting again";
+    EXPECT_GE(logged("accepting connections again"), 1) << log.toStdString();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_FALSE(logged("runtime error")) << log.toStdString();
 }
 
 // The store's thread runs jobs in order and hands their answers back in order; going away, it
