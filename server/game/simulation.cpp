@@ -12,7 +12,7 @@ namespace {
 class NullOutput final : public TableOutput {
 public:
     void Send(int, int, const wire::Packet&) override { }
-    bool CommitHand(const SettledHand&) override { return true; }
+    CommitResult CommitHand(const SettledHand&) override { return CommitResult::Stored; }
     void Log(int, int, std::string_view) override { }
     void SeatClosed(int, int) override { }
 };

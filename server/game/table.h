@@ -80,21 +80,25 @@ struct SettledHand {
     std::array<SeatSettlement, kSeatCount> results{};
 };
 
+enum class CommitResult : std::uint8_t { Stored, Failed, Pending };
+
 class TableOutput {
 public:
     virtual ~TableOutput() = default;
     // A packet for one seat (person or computer player; the output drops the latter's).
     virtual void Send(int table, int seat, const wire::Packet& packet) = 0;
-    // Called before any settlement packet goes out: true when the hand is stored (the table
-    // asks twice), false when it is not. A hand that is not stored is not settled.
-    virtual bool CommitHand(const SettledHand& hand) = 0;
+    // Called before any settlement packet goes out. Stored or Failed at once; Pending when the
+    // answer comes later through Table::HandStored (never from inside this call). The table
+    // asks twice; a hand that is not stored is not settled.
+    virtual CommitResult CommitHand(const SettledHand& hand) = 0;
     // A packet refused, or an action the table took for a player; for the log.
     virtual void Log(int table, int seat, std::string_view what) = 0;
     // The table sent this person's seat its last packet: close the connection.
     virtual void SeatClosed(int table, int seat) = 0;
 };
 
-enum class Phase : std::uint8_t { Waiting, Bidding, ShowChoice, Playing };
+// Storing: the hand is over and its result is with the store; the settlement waits for it.
+enum class Phase : std::uint8_t { Waiting, Bidding, ShowChoice, Playing, Storing };
 
 struct TableStats {
     std::uint64_t hands = 0; // settled
@@ -136,7 +140,8 @@ public:
     int PeopleCount() const;
     const TableStats& Stats() const { return m_stats; }
     // The seat whose action the table waits for, -1 between hands.
-    int CurrentSeat() const { return m_phase == Phase::Waiting ? -1 : m_current; }
+    int CurrentSeat() const { return m_phase == Phase::Waiting || m_phase == Phase::Storing ? -1 : m_current; }
+    bool Storing() const { return m_phase == Phase::Storing; }
     std::span<const rules::CardCode> Hand(int seat) const;
 
     // A person (or a computer player) sits down: profiles go out, own first (command 20). The
@@ -157,6 +162,10 @@ public:
     void Notice(std::string_view text);
     // Command 22 to everyone, then the table empties.
     void End(std::string_view text);
+
+    // The store's answer to a CommitHand that was Pending, for hand `handNumber`; an answer for
+    // a hand the table no longer waits on (it was ended meanwhile) is ignored.
+    void HandStored(std::uint64_t handNumber, bool stored, std::int64_t now);
 
     // Hand numbers go on from `last` (the highest one stored for this table).
     void ContinueHandNumbers(std::uint64_t last) { m_handNumber = last; }
@@ -225,8 +234,11 @@ private:
     void BotsReady(std::int64_t now);
     void BotAct(std::int64_t now);
 
-    // table_settlement.cpp.
+    // table_settlement.cpp: Settle hands the result to the store; Commit asks it (again);
+    // Finish sends the result, or ends the table when the store could not keep it.
     void Settle(std::int64_t now);
+    void Commit(std::int64_t now);
+    void FinishSettlement(bool stored, std::int64_t now);
 
     // table_chat.cpp.
     void HandleChat(int seat, const wire::Packet& packet, std::int64_t now);
@@ -265,6 +277,12 @@ private:
     int m_lastCount = 0;
     int m_playedCards = 0;
     BombLedger m_bombs;
+
+    // The hand with the store, how often it was asked, and who left meanwhile (they leave
+    // once the settlement is out).
+    SettledHand m_storing;
+    int m_commitTries = 0;
+    std::uint8_t m_leaveAfterStoring = 0;
 };
 
 // The first `maxCharacters` characters of UTF-8 text (malformed bytes count one each).

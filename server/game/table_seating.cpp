@@ -106,6 +106,12 @@ void Table::Leave(int seat, std::int64_t now)
     Seat& s = m_seats[Index(seat)];
     if (!s.occupied)
         return;
+    // The hand is over: the seat leaves once its result is settled (or the table ends).
+    if (m_phase == Phase::Storing) {
+        m_leaveAfterStoring |= SeatBitOf(seat);
+        s.graceUntil = -1;
+        return;
+    }
     if (m_phase == Phase::Waiting) {
         const std::string account = s.info.account;
         const bool person = !s.bot;
@@ -140,6 +146,7 @@ void Table::CloseTable()
     }
     m_phase = Phase::Waiting;
     m_settled = false;
+    m_leaveAfterStoring = 0;
     m_turnDeadline = m_botAt = m_startAt = m_botFillAt = m_botReadyAt = -1;
 }
 

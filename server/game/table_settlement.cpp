@@ -1,9 +1,11 @@
-// Settlement: the hand's result, stored before anyone hears of it, then the four result
-// packets and the table made ready for the next hand.
+// Settlement: the hand's result, stored before anyone hears of it (the store may answer later:
+// the table waits in Phase::Storing), then the four result packets and the table made ready for
+// the next hand.
 
 #include "game/table.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "wire/views.h"
 
@@ -63,21 +65,58 @@ void Table::Settle(std::int64_t now)
         hand.players[Index(seat)] = after;
         hand.bot[Index(seat)] = s.bot;
     }
-    // Stored before anyone hears of it. A hand the store cannot keep did not happen: nobody's
-    // coins, score or record change, and the table ends.
-    bool stored = false;
-    for (int attempt = 0; attempt < kCommitTries && !stored; ++attempt)
-        stored = m_output.CommitHand(hand);
+    // Stored before anyone hears of it; the table waits for the store meanwhile.
+    m_phase = Phase::Storing;
+    m_turnDeadline = m_botAt = -1;
+    m_storing = hand;
+    m_commitTries = 0;
+    m_leaveAfterStoring = 0;
+    Commit(now);
+}
+
+void Table::Commit(std::int64_t now)
+{
+    ++m_commitTries;
+    switch (m_output.CommitHand(m_storing)) {
+    case CommitResult::Stored:
+        FinishSettlement(true, now);
+        return;
+    case CommitResult::Failed:
+        HandStored(m_storing.handNumber, false, now);
+        return;
+    case CommitResult::Pending:
+        return;
+    }
+}
+
+void Table::HandStored(std::uint64_t handNumber, bool stored, std::int64_t now)
+{
+    if (m_phase != Phase::Storing || handNumber != m_storing.handNumber)
+        return;
+    if (!stored && m_commitTries < kCommitTries) {
+        Commit(now);
+        return;
+    }
+    FinishSettlement(stored, now);
+}
+
+void Table::FinishSettlement(bool stored, std::int64_t now)
+{
+    // A hand the store cannot keep did not happen: nobody's coins, score or record change, and
+    // the table ends.
     if (!stored) {
         m_output.Log(m_id, -1, "the hand could not be stored: not settled, the table ends");
         Notice(kHandNotStored);
         End(kHandNotStored);
         return;
     }
+    const SettledHand& hand = m_storing;
+    const auto& results = hand.results;
+    const bool landlordWon = hand.landlordWon;
     for (int seat = 0; seat < kSeatCount; ++seat)
         m_seats[Index(seat)].info = hand.players[Index(seat)];
     ++m_stats.hands;
-    if (in.landlordWon)
+    if (landlordWon)
         ++m_stats.landlordWins;
 
     for (int seat = 0; seat < kSeatCount; ++seat) {
@@ -134,6 +173,12 @@ void Table::Settle(std::int64_t now)
     else
         BotsReady(now);
     AfterSeatingChange(now);
+    // Those who left while the store was at work leave now, between hands.
+    const std::uint8_t leaving = std::exchange(m_leaveAfterStoring, 0);
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        if ((leaving & SeatBitOf(seat)) != 0)
+            Leave(seat, now);
+    }
 }
 
 } // namespace qfpy::server

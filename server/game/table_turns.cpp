@@ -50,6 +50,7 @@ void Table::TimeOut(std::int64_t now)
     case Phase::Playing:
         break;
     case Phase::Waiting:
+    case Phase::Storing:
         return;
     }
     if (m_lastPlayer >= 0) {
@@ -173,6 +174,7 @@ void Table::BotAct(std::int64_t now)
         break;
     }
     case Phase::Waiting:
+    case Phase::Storing:
         return;
     }
     // Through the same checks as a person's packet: a refusal here is a rule violation.

@@ -1,11 +1,20 @@
 #include "net/game_server.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,6 +46,12 @@ constexpr std::int64_t kFloodWindowMs = 1000;
 // After Shutdown, connections that do not close by themselves are dropped after this.
 constexpr int kShutdownGraceMs = 2000;
 constexpr const char* kShutdownNotice = "服务器关闭，牌桌结束。";
+// While accepting fails for want of descriptors, the listener looks again this often.
+constexpr int kAcceptRetryMs = 500;
+constexpr int kAcceptsPerTurn = 64;
+// Descriptors kept free for the store, the log and the rest of the process: accepting pauses
+// when fewer are left.
+constexpr int kReserveDescriptors = 16;
 constexpr const char* kNoCoinsNotice = "您的金币不够，不能进入游戏！";
 
 // "2026-12-13 21:07:10.123Z": UTC, to the millisecond, before every log line.
@@ -91,17 +106,42 @@ GameServer::GameServer(const ServerOptions& options, std::string secret, PlayerS
         m_tableTimers.push_back(timer);
     }
     m_links.resize(m_tables.size());
+    // From here on the store belongs to its worker. The reads a login needs go through a
+    // connection of their own: in WAL mode they are not held up by a writer, even one of another
+    // process; without it they queue behind the writes.
+    m_store.SetBusyTimeout(static_cast<int>(m_options.storeBusyMs));
+    const StoreWorker::Post post
+        = [this](StoreWorker::Done done) { QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection); };
+    auto reads = std::make_unique<PlayerStore>();
+    std::string error;
+    if (reads->Open(m_store.Path(), error)) {
+        reads->SetBusyTimeout(static_cast<int>(m_options.storeBusyMs));
+        m_readStore = std::move(reads);
+        m_reads = std::make_unique<StoreWorker>(*m_readStore, post);
+    } else {
+        Log(-1, -1, "store: no second connection for reads: " + error);
+    }
+    m_writes = std::make_unique<StoreWorker>(m_store, post);
     m_watch = new QTimer(this);
     connect(m_watch, &QTimer::timeout, this, &GameServer::WatchConnections);
     m_watch->start(static_cast<int>(kWatchIntervalMs));
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer()
+{
+    // Every write given to the store is finished before the tables go.
+    m_writes.reset();
+    m_reads.reset();
+}
+
+std::size_t GameServer::PendingStoreJobs() const
+{
+    return m_writes->Pending() + (m_reads ? m_reads->Pending() : 0);
+}
 
 bool GameServer::Listen(std::string& error)
 {
     m_listener = new QTcpServer(this);
-    connect(m_listener, &QTcpServer::newConnection, this, &GameServer::OnNewConnection);
     QHostAddress address;
     if (!address.setAddress(QString::fromStdString(m_options.listen))) {
         error = "not an address: " + m_options.listen;
@@ -111,6 +151,19 @@ bool GameServer::Listen(std::string& error)
         error = m_listener->errorString().toStdString();
         return false;
     }
+    // The listener's socket is accepted from here, not by QTcpServer: after one failed accept
+    // QTcpServer keeps reporting that failure at the end of every later burst and stops
+    // listening each time.
+    m_listener->pauseAccepting();
+    m_acceptNotifier = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &GameServer::OnAcceptable);
+    m_acceptRetry = new QTimer(this);
+    m_acceptRetry->setSingleShot(true);
+    m_acceptRetry->setInterval(kAcceptRetryMs);
+    connect(m_acceptRetry, &QTimer::timeout, this, &GameServer::RetryAccepting);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < INT_MAX)
+        m_descriptorLimit = static_cast<int>(limit.rlim_cur);
     return true;
 }
 
@@ -167,28 +220,89 @@ void GameServer::Log(int table, int seat, std::string_view what)
         static_cast<int>(what.size()), what.data());
 }
 
-void GameServer::OnNewConnection()
+void GameServer::OnAcceptable()
 {
-    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
-        if (m_shuttingDown) {
-            socket->abort();
-            socket->deleteLater();
+    // A bounded number per turn of the loop: a crowd of connections does not hold up the tables.
+    for (int n = 0; n < kAcceptsPerTurn; ++n) {
+        const int fd
+            = accept4(static_cast<int>(m_listener->socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Gone before it was accepted, or interrupted: the next one.
+            if (errno == ECONNABORTED || errno == EPROTO || errno == EINTR)
+                continue;
+            // Out of descriptors (or another failure that would repeat at once).
+            PauseAccepting(std::strerror(errno));
+            return;
+        }
+        if (m_acceptShortage) {
+            m_acceptShortage = false;
+            std::fprintf(stderr, "%s qfpy-server: accepting connections again\n", Stamp().c_str());
+        }
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
             continue;
         }
-        // Packets are small and answered at once: no waiting to fill a segment.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        // A fixed kernel buffer: what a peer does not read piles up where it is counted.
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBufferBytes);
-        auto c = std::make_unique<Connection>();
-        c->id = m_nextId++;
-        c->socket = socket;
-        c->openedAt = c->lastHeard = c->floodWindowStart = Now();
-        const std::uint64_t id = c->id;
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
-        m_connections.emplace(id, std::move(c));
-        ++m_counters.connections;
+        Adopt(socket);
+        // Descriptors are handed out lowest first: this one's number says how many are in use.
+        // The last few are kept for the store and the rest of the process.
+        if (fd >= m_descriptorLimit - kReserveDescriptors) {
+            PauseAccepting("few file descriptors left");
+            return;
+        }
     }
+}
+
+void GameServer::PauseAccepting(const char* why)
+{
+    // The socket stays readable: watched, it would wake the loop at once, again and again.
+    m_acceptNotifier->setEnabled(false);
+    m_acceptRetry->start();
+    if (!m_acceptShortage) {
+        m_acceptShortage = true;
+        std::fprintf(stderr, "%s qfpy-server: not accepting connections (%s): looking again every %d ms\n",
+            Stamp().c_str(), why, kAcceptRetryMs);
+    }
+}
+
+void GameServer::RetryAccepting()
+{
+    if (m_shuttingDown)
+        return;
+    // The lowest free descriptor: what the next accept would get.
+    const int probe = fcntl(static_cast<int>(m_listener->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0)
+        ::close(probe);
+    if (probe < 0 || probe >= m_descriptorLimit - kReserveDescriptors) {
+        m_acceptRetry->start();
+        return;
+    }
+    m_acceptNotifier->setEnabled(true);
+}
+
+void GameServer::Adopt(QTcpSocket* socket)
+{
+    if (m_shuttingDown) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // Packets are small and answered at once: no waiting to fill a segment.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A fixed kernel buffer: what a peer does not read piles up where it is counted.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBufferBytes);
+    auto c = std::make_unique<Connection>();
+    c->id = m_nextId++;
+    c->socket = socket;
+    c->openedAt = c->lastHeard = c->floodWindowStart = Now();
+    const std::uint64_t id = c->id;
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
+    m_connections.emplace(id, std::move(c));
+    ++m_counters.connections;
 }
 
 void GameServer::OnReadable(std::uint64_t id)
@@ -233,6 +347,10 @@ void GameServer::OnReadable(std::uint64_t id)
 void GameServer::HandlePacket(Connection& c, const wire::Packet& packet)
 {
     const auto command = static_cast<wire::Command>(packet.CommandByte());
+    if (c.loginPending) {
+        ++m_counters.packetsRefused; // before the login's answer: nothing to act on
+        return;
+    }
     if (c.table < 0) {
         if (command == wire::Command::Login) {
             HandleLogin(c, packet);
@@ -254,22 +372,24 @@ void GameServer::HandlePacket(Connection& c, const wire::Packet& packet)
     Rearm(table);
 }
 
+void GameServer::LoginAnswer(Connection& c, wire::LoginResult result)
+{
+    wire::LoginAnswerBuilder builder;
+    builder.Result(result).TurnSeconds(m_options.table.turnSeconds);
+    if (result == wire::LoginResult::Accepted && !m_options.pageAddress.empty())
+        builder.PageAddress(m_options.pageAddress);
+    Write(c, builder.Build());
+}
+
 void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
 {
     const wire::LoginView login(packet);
     const std::string account = login.AccountName();
-    const auto answer = [&](wire::LoginResult result) {
-        wire::LoginAnswerBuilder builder;
-        builder.Result(result).TurnSeconds(m_options.table.turnSeconds);
-        if (result == wire::LoginResult::Accepted && !m_options.pageAddress.empty())
-            builder.PageAddress(m_options.pageAddress);
-        Write(c, builder.Build());
-    };
     LoginKeyFields key;
     const KeyCheck check = CheckKey(m_secret, login.LoginKey(), account, WallSeconds(), false, &key);
     if (check != KeyCheck::Valid) {
         ++m_counters.loginsRefused;
-        answer(wire::LoginResult::Refused);
+        LoginAnswer(c, wire::LoginResult::Refused);
         Close(c, std::string("login refused: key ") + KeyCheckName(check));
         return;
     }
@@ -277,42 +397,114 @@ void GameServer::HandleLogin(Connection& c, const wire::Packet& packet)
     if (!known || TableById(key.table).IsOccupied(key.seat) || !Link(key.table, key.seat).account.empty()
         || m_seatedAccounts.count(account) > 0) {
         ++m_counters.loginsRefused;
-        answer(wire::LoginResult::TableUnavailable);
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
         Close(c, "login refused: table unknown or seat taken");
         return;
     }
-    PlayerInfo info;
-    try {
-        info = m_store.LoadOrCreate(account, m_options.startingCoins, static_cast<std::int64_t>(WallSeconds()));
-        if (info.coins > 0) {
-            m_store.CountLogin(account);
-            ++info.logins;
+    // The seat and the account are held while the store looks the player up; the loop goes on.
+    SeatLink& link = Link(key.table, key.seat);
+    link = SeatLink{};
+    link.account = account;
+    link.loginBy = c.id;
+    m_seatedAccounts.insert(account);
+    c.loginPending = true;
+    const std::uint64_t id = c.id;
+    const int table = key.table;
+    const int seat = key.seat;
+    const std::int64_t startingCoins = m_options.startingCoins;
+    const auto created = static_cast<std::int64_t>(WallSeconds());
+    auto create = [this, id, table, seat, account, startingCoins, created] {
+        m_writes->Submit([this, id, table, seat, account, startingCoins, created](PlayerStore& store) {
+            std::optional<PlayerInfo> info;
+            std::string error;
+            try {
+                info = store.LoadOrCreate(account, startingCoins, created);
+            } catch (const StoreError& e) {
+                error = e.what;
+            }
+            return StoreWorker::Done(
+                [this, id, table, seat, info, error] { FinishLogin(id, table, seat, info, error); });
+        });
+    };
+    (m_reads ? *m_reads : *m_writes).Submit([this, id, table, seat, account, create](PlayerStore& store) {
+        std::optional<PlayerInfo> info;
+        std::string error;
+        try {
+            info = store.Find(account);
+        } catch (const StoreError& e) {
+            error = e.what;
         }
-    } catch (const StoreError& e) {
-        Log(key.table, key.seat, "store: " + e.what);
-        answer(wire::LoginResult::TableUnavailable);
+        // A new account is created by the writer.
+        if (!info && error.empty())
+            return StoreWorker::Done(create);
+        return StoreWorker::Done([this, id, table, seat, info, error] { FinishLogin(id, table, seat, info, error); });
+    });
+}
+
+void GameServer::FinishLogin(
+    std::uint64_t id, int table, int seat, std::optional<PlayerInfo> info, const std::string& error)
+{
+    SeatLink& link = Link(table, seat);
+    if (link.loginBy != id)
+        return;
+    const auto release = [&] {
+        m_seatedAccounts.erase(link.account);
+        link = SeatLink{};
+    };
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end() || found->second->closing) {
+        release();
+        return;
+    }
+    Connection& c = *found->second;
+    c.loginPending = false;
+    if (!error.empty() || !info) {
+        Log(table, seat, "store: " + (error.empty() ? std::string("no player") : error));
+        ++m_counters.loginsRefused;
+        release();
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
         Close(c, "login refused: store failed");
         return;
     }
-    // A loser pays at most what he has: an account without coins would play at no risk.
-    if (info.coins <= 0) {
+    // A computer player may have sat down meanwhile.
+    if (TableById(table).IsOccupied(seat)) {
         ++m_counters.loginsRefused;
+        release();
+        LoginAnswer(c, wire::LoginResult::TableUnavailable);
+        Close(c, "login refused: seat taken");
+        return;
+    }
+    // A loser pays at most what he has: an account without coins would play at no risk.
+    if (info->coins <= 0) {
+        ++m_counters.loginsRefused;
+        release();
         Write(c, wire::TableNoticeBuilder().Text(kNoCoinsNotice).Build());
         Close(c, "login refused: no coins");
         return;
     }
     ++m_counters.loginsAccepted;
-    c.table = key.table;
-    c.seat = key.seat;
-    SeatLink& link = Link(key.table, key.seat);
-    link = SeatLink{};
+    Count(table, seat, info->account, &PlayerStore::CountLogin);
+    ++info->logins;
+    c.table = table;
+    c.seat = seat;
+    link.loginBy = 0;
     link.connection = &c;
-    link.account = account;
     Issue(link, c);
-    m_seatedAccounts.insert(account);
-    answer(wire::LoginResult::Accepted);
-    TableById(key.table).Sit(key.seat, info, false, Now());
-    Rearm(key.table);
+    LoginAnswer(c, wire::LoginResult::Accepted);
+    TableById(table).Sit(seat, *info, false, Now());
+    Rearm(table);
+}
+
+void GameServer::Count(int table, int seat, std::string account, void (PlayerStore::*count)(const std::string&))
+{
+    m_writes->Submit([this, table, seat, account = std::move(account), count](PlayerStore& store) {
+        try {
+            (store.*count)(account);
+            return StoreWorker::Done();
+        } catch (const StoreError& e) {
+            return StoreWorker::Done([this, table, seat, what = e.what] { Log(table, seat, "store: " + what); });
+        }
+    });
 }
 
 void GameServer::Issue(SeatLink& link, Connection& c)
@@ -410,16 +602,37 @@ void GameServer::Send(int table, int seat, const wire::Packet& packet)
     }
 }
 
-bool GameServer::CommitHand(const SettledHand& hand)
+CommitResult GameServer::CommitHand(const SettledHand& hand)
 {
-    try {
-        m_store.CommitHand(hand, static_cast<std::int64_t>(WallSeconds()));
+    ++m_commitsInFlight;
+    const auto settled = static_cast<std::int64_t>(WallSeconds());
+    m_writes->Submit([this, hand, settled](PlayerStore& store) {
+        std::string error;
+        try {
+            store.CommitHand(hand, settled);
+        } catch (const StoreError& e) {
+            error = e.what.empty() ? std::string("store error") : e.what;
+        }
+        return StoreWorker::Done(
+            [this, table = hand.table, number = hand.handNumber, error] { OnHandStored(table, number, error); });
+    });
+    return CommitResult::Pending;
+}
+
+void GameServer::OnHandStored(int table, std::uint64_t handNumber, const std::string& error)
+{
+    --m_commitsInFlight;
+    if (error.empty())
         ++m_counters.handsSettled;
-        return true;
-    } catch (const StoreError& e) {
-        Log(hand.table, -1, "store: hand not stored: " + e.what);
-        return false;
-    }
+    else
+        Log(table, -1, "store: hand not stored: " + error);
+    Table& t = TableById(table);
+    t.HandStored(handNumber, error.empty(), Now());
+    // Stopping: the table ends once its hand is settled (or could not be stored).
+    if (m_shuttingDown && !t.Storing() && t.SeatedCount() > 0)
+        t.End(kShutdownNotice);
+    Rearm(table);
+    MaybeFinish();
 }
 
 void GameServer::SeatClosed(int table, int seat)
@@ -448,13 +661,8 @@ void GameServer::Detach(Connection& c)
         return;
     link.connection = nullptr;
     Table& t = TableById(table);
-    if (t.HandInProgress()) {
-        try {
-            m_store.CountDisconnect(link.account);
-        } catch (const StoreError& e) {
-            Log(table, seat, "store: " + e.what);
-        }
-    }
+    if (t.HandInProgress())
+        Count(table, seat, link.account, &PlayerStore::CountDisconnect);
     // Between hands this is leaving, and the table closes the seat; during a hand the seat
     // waits for the reconnect. Dropped after a settlement, it waits too: the result may not
     // have reached the client, so the replay starts with the four settlement packets.
@@ -509,7 +717,7 @@ void GameServer::WatchConnections()
     for (const auto& [id, c] : m_connections) {
         if (c->closing)
             continue;
-        const bool noLogin = c->table < 0 && now - c->openedAt > m_options.loginLimitMs;
+        const bool noLogin = c->table < 0 && !c->loginPending && now - c->openedAt > m_options.loginLimitMs;
         const bool idle
             = c->table >= 0 && now - c->lastHeard > m_options.idleLimitMs && !TableById(c->table).HandInProgress();
         if (noLogin || idle)
@@ -529,14 +737,22 @@ void GameServer::Shutdown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    if (m_acceptRetry)
+        m_acceptRetry->stop();
+    // Not watched once closed.
+    delete m_acceptNotifier;
+    m_acceptNotifier = nullptr;
     if (m_listener)
         m_listener->close();
+    // A table whose hand is with the store ends when the store answers (OnHandStored).
     for (auto& table : m_tables) {
-        if (table->SeatedCount() > 0)
+        if (table->SeatedCount() > 0 && !table->Storing())
             table->End(kShutdownNotice);
     }
-    for (auto& [id, c] : m_connections)
-        Close(*c, "server shutting down");
+    for (auto& [id, c] : m_connections) {
+        if (c->table < 0 || !TableById(c->table).Storing())
+            Close(*c, "server shutting down");
+    }
     QTimer::singleShot(kShutdownGraceMs, this, [this] {
         for (auto& [id, c] : m_connections)
             c->socket->abort();
@@ -547,7 +763,7 @@ void GameServer::Shutdown()
 
 void GameServer::MaybeFinish()
 {
-    if (m_shuttingDown && m_connections.empty())
+    if (m_shuttingDown && m_connections.empty() && m_commitsInFlight == 0)
         emit Finished();
 }
 

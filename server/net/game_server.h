@@ -4,11 +4,16 @@
 // connection logs in (command 18) or reconnects (command 28) with a key from the hall, is
 // bound to its table and seat, and from then on every packet goes to that table. Nothing a
 // peer sends can block the loop: reads are bounded, packets are cut by PacketIntake, floods
-// and silent connections are closed, and each table runs its own timer.
+// and silent connections are closed, and each table runs its own timer. Nor can the store: it
+// is used from two worker threads (one connection for the writes, one for the reads a login
+// needs), and its answers come back to the loop as events; a table whose hand is with the store
+// waits for the answer while the others play on.
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -22,7 +27,9 @@
 #include "game/table.h"
 #include "net/options.h"
 #include "store/store.h"
+#include "store/store_worker.h"
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -40,8 +47,13 @@ public:
     bool Listen(std::string& error);
     std::uint16_t Port() const;
 
-    // Command 22 to every table, every connection closed; emits Finished when all are gone.
+    // Command 22 to every table, every connection closed; emits Finished when all are gone. A
+    // table whose hand is with the store ends once the store has answered. Writes still queued
+    // are finished by the destructor.
     void Shutdown();
+
+    // Store jobs given and not finished (for tests: counters are written after the answer).
+    std::size_t PendingStoreJobs() const;
 
     struct Counters {
         std::uint64_t connections = 0;
@@ -72,6 +84,7 @@ private:
         std::int64_t floodWindowStart = 0;
         std::int64_t floodCount = 0;
         int badBeforeLogin = 0;
+        bool loginPending = false; // the store looks the player up
         bool closing = false;
     };
 
@@ -85,6 +98,8 @@ private:
         std::string account;
         std::vector<std::uint16_t> tokens;
         std::deque<wire::Packet> pending;
+        // A login holds the seat (and the account) while the store looks the player up.
+        std::uint64_t loginBy = 0;
         std::vector<wire::Packet> settlement;
         // The seat's log lines in the current window, and those not written.
         std::int64_t logWindowStart = 0;
@@ -94,7 +109,7 @@ private:
 
     // TableOutput
     void Send(int table, int seat, const wire::Packet& packet) override;
-    bool CommitHand(const SettledHand& hand) override;
+    CommitResult CommitHand(const SettledHand& hand) override;
     void Log(int table, int seat, std::string_view what) override;
     void SeatClosed(int table, int seat) override;
 
@@ -103,11 +118,24 @@ private:
     SeatLink& Link(int table, int seat);
     void Rearm(int table);
 
-    void OnNewConnection();
+    // Accepts what waits, until only a reserve of descriptors is left or an accept fails. An
+    // accept that fails for want of descriptors leaves the socket readable: watched, it would
+    // wake the loop at once, again and again. So the socket is not watched until a timer finds
+    // descriptors free again (it looks every 0.5 s); each such episode is logged once.
+    void OnAcceptable();
+    void PauseAccepting(const char* why);
+    void RetryAccepting();
+    void Adopt(QTcpSocket* socket);
     void OnReadable(std::uint64_t id);
     void OnDisconnected(std::uint64_t id);
     void HandlePacket(Connection& c, const wire::Packet& packet);
     void HandleLogin(Connection& c, const wire::Packet& packet);
+    void LoginAnswer(Connection& c, wire::LoginResult result);
+    // The store's answer for a held seat: seats the player or refuses the login.
+    void FinishLogin(std::uint64_t id, int table, int seat, std::optional<PlayerInfo> info, const std::string& error);
+    void OnHandStored(int table, std::uint64_t handNumber, const std::string& error);
+    // A counter of the store, written without waiting for it; a failure is logged.
+    void Count(int table, int seat, std::string account, void (PlayerStore::*count)(const std::string&));
     void HandleReconnect(Connection& c, const wire::Packet& packet);
     void Issue(SeatLink& link, Connection& c);
     void Write(Connection& c, wire::Packet packet);
@@ -127,15 +155,25 @@ private:
     QElapsedTimer m_clock;
     QTcpServer* m_listener = nullptr;
     QTimer* m_watch = nullptr;
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    QTimer* m_acceptRetry = nullptr;
+    // Out of descriptors since the last accepted connection: logged once per episode.
+    bool m_acceptShortage = false;
+    int m_descriptorLimit = INT_MAX;
     std::vector<std::unique_ptr<Table>> m_tables;
     std::vector<QTimer*> m_tableTimers;
     std::vector<std::array<SeatLink, kSeatCount>> m_links;
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
     std::unordered_set<std::string> m_seatedAccounts;
     std::uint64_t m_nextId = 1;
+    int m_commitsInFlight = 0;
     std::mt19937 m_tokens;
     Counters m_counters;
     bool m_shuttingDown = false;
+    // Last, so that they finish their jobs (and stop posting) before anything else goes.
+    std::unique_ptr<PlayerStore> m_readStore;
+    std::unique_ptr<StoreWorker> m_reads;
+    std::unique_ptr<StoreWorker> m_writes;
 };
 
 } // namespace qfpy::server

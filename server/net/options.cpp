@@ -117,6 +117,8 @@ const std::vector<Option>& Options()
             [](ServerOptions& o) -> std::int64_t& { return o.idleLimitMs; }),
         Int("flood_packets_per_second", "more packets than this in one second close a connection (default 40)", 1,
             100000, [](ServerOptions& o) -> std::int64_t& { return o.floodPacketsPerSecond; }),
+        Int("store_busy_ms", "how long a store write waits for a database locked elsewhere (default 5000)", 0, kMaxMs,
+            [](ServerOptions& o) -> std::int64_t& { return o.storeBusyMs; }),
         Int("chat_burst", "chat lines a player may send per chat window (default 5)", 1, 1000,
             [](ServerOptions& o) -> std::int64_t& { return o.chatBurstOption; }),
         Int("chat_window_ms", "the chat window (default 10000)", 1, kMaxMs,

@@ -25,6 +25,8 @@ struct ServerOptions {
     std::int64_t loginLimitMs = 10000; // a connection must log in within this
     std::int64_t idleLimitMs = 600000; // silence closes a connection between hands
     std::int64_t floodPacketsPerSecond = 40;
+    // How long one store statement waits for a database locked by another process.
+    std::int64_t storeBusyMs = 5000;
     TableConfig table;
     // Parsed as 64-bit numbers, copied into `table` after range checks.
     std::int64_t botsOption = 3;

@@ -101,6 +101,7 @@ bool PlayerStore::Open(const std::string& path, std::string& error)
         m_db = nullptr;
         return false;
     }
+    m_path = path;
     try {
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         Exec("PRAGMA journal_mode=WAL;");
@@ -113,6 +114,11 @@ bool PlayerStore::Open(const std::string& path, std::string& error)
         return false;
     }
     return true;
+}
+
+void PlayerStore::SetBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
 }
 
 PlayerInfo PlayerStore::LoadOrCreate(const std::string& account, std::int64_t startingCoins, std::int64_t now)

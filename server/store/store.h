@@ -9,7 +9,8 @@
 //           hand_number goes on per table across restarts (LastHandNumber)
 //   hand_seats(hand_id, seat, account, bot, total, final_total, result, coins_after)
 //
-// Every statement binds its values; no outside text is ever part of SQL.
+// Every statement binds its values; no outside text is ever part of SQL. One PlayerStore is one
+// connection, used by one thread at a time (the server gives its stores to StoreWorkers).
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,10 @@ public:
 
     // Opens or creates the file and its tables. False with the reason in `error`.
     bool Open(const std::string& path, std::string& error);
+    const std::string& Path() const { return m_path; }
+    // How long a statement waits for a database another connection or process has locked,
+    // before it fails with StoreError.
+    void SetBusyTimeout(int ms);
 
     // The stored player, created with `startingCoins` (nickname = account) when new.
     // Throws StoreError when the store fails.
@@ -49,6 +54,7 @@ private:
     void Exec(const char* sql);
 
     sqlite3* m_db = nullptr;
+    std::string m_path;
 };
 
 struct StoreError {

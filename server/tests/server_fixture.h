@@ -68,8 +68,9 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         std::string error;
+        ASSERT_TRUE(m_serverStore.Open(Database(), error)) << error;
         ASSERT_TRUE(m_store.Open(Database(), error)) << error;
-        m_server = std::make_unique<GameServer>(options, kSecret, m_store);
+        m_server = std::make_unique<GameServer>(options, kSecret, m_serverStore);
         ASSERT_TRUE(m_server->Listen(error)) << error;
     }
 
@@ -106,7 +107,15 @@ protected:
         return clients;
     }
 
+    // Counters are written after the answers that tell of them: wait for the store first.
+    void WaitForStore()
+    {
+        EXPECT_TRUE(WaitFor([&] { return m_server->PendingStoreJobs() == 0; }));
+    }
+
     QTemporaryDir m_dir;
+    // The server's store belongs to its worker thread; the test reads through its own.
+    PlayerStore m_serverStore;
     PlayerStore m_store;
     std::unique_ptr<GameServer> m_server;
     std::vector<std::unique_ptr<ScriptedClient>> m_clients;

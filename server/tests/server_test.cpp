@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <numeric>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <sqlite3.h>
 
@@ -129,6 +136,7 @@ TEST_F(Server, LoginIsAcceptedOrRefusedByTheKey)
         EXPECT_TRUE(WaitFor([&] { return client.WasClosedByServer(); })) << "a refused login is closed";
     }
     // The accepted player was created with the starting coins and counted one login.
+    WaitForStore();
     const auto alice = m_store.Find("alice");
     ASSERT_TRUE(alice);
     EXPECT_EQ(alice->coins, 20000);
@@ -279,6 +287,134 @@ TEST_F(Server, AHandTheStoreRefusesIsNotSettledAndEndsOnlyItsTable)
     EXPECT_GE(m_store.Find("s0")->score, 2);
 }
 
+// Another process (an admin's session, a backup) holds the store with BEGIN EXCLUSIVE while
+// two tables play. The store works off the event loop: the loop never stalls, the table in the
+// middle of a hand plays on and relays chat at once, a known player logs in at once; the table
+// whose hand cannot be stored meanwhile gets the system line and command 22 instead of a
+// settlement, and nobody's record changes.
+TEST_F(Server, AStoreLockedByAnotherProcessHoldsUpOnlyTheHandItCannotKeep)
+{
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite.isEmpty())
+        GTEST_SKIP() << "the sqlite3 program is not installed";
+    ServerOptions options = FastOptions();
+    options.floodPacketsPerSecond = 100000;
+    options.storeBusyMs = 700; // two tries: 1.4 s that would freeze a loop that waits for them
+    options.table.chatBurst = 100000;
+    StartServer(options);
+    // Known to the store before the lock, not seated.
+    {
+        ScriptedClient& known = Client("known", 3, 0);
+        ASSERT_TRUE(WaitFor([&] { return known.SeatBit() != 0; }));
+        known.Disconnect();
+        ASSERT_TRUE(
+            WaitFor([&] { return m_server->Stats().loginsAccepted == 1 && !m_store.Find("known")->account.empty(); }));
+        Settle(100);
+    }
+    auto quick = FullTable(1, "q", true); // answers at once: a hand every few hundred ms
+    auto slow = FullTable(2, "w", false); // never answers: the turn limits play, the hand lasts
+    ASSERT_TRUE(WaitFor([&] { return quick[0]->Stats().hands >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !slow[0]->ReceivedOf(Command::Bidding).empty(); }));
+
+    // How long the loop (the server's and this test's) goes without turning, and how long a chat
+    // line of the slow table takes to come back to its sender.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = clock.elapsed();
+    qint64 loopGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        loopGap = std::max(loopGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    qint64 pingSent = -1;
+    qint64 pingWorst = 0;
+    int pings = 0;
+    QObject::connect(slow[0], &ScriptedClient::PacketReceived, [&](const wire::Packet& p) {
+        if (p.CommandByte() == static_cast<std::uint8_t>(Command::Chat) && pingSent >= 0) {
+            pingWorst = std::max(pingWorst, clock.elapsed() - pingSent);
+            pingSent = -1;
+            ++pings;
+        }
+    });
+    QTimer pinger;
+    QObject::connect(&pinger, &QTimer::timeout, [&] {
+        if (pingSent >= 0)
+            return;
+        pingSent = clock.elapsed();
+        slow[0]->Send(wire::ChatBuilder().Seat(1).Addressee(2).Text("ping").Build());
+    });
+
+    QProcess locker;
+    locker.start(sqlite, {QString::fromStdString(Database())});
+    ASSERT_TRUE(locker.waitForStarted());
+    locker.write("BEGIN EXCLUSIVE;\nUPDATE players SET nickname = nickname;\nSELECT 'locked';\n");
+    QByteArray said;
+    ASSERT_TRUE(WaitFor([&] {
+        said += locker.readAllStandardOutput();
+        return said.contains("locked");
+    })) << locker.readAllStandardError().toStdString();
+    const std::uint64_t handsBefore = m_server->Stats().handsSettled;
+    std::vector<PlayerInfo> before;
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        before.push_back(m_store.Find("q" + std::to_string(seat)).value());
+    const std::size_t slowTurnsBefore = slow[0]->ReceivedOf(Command::Bidding).size();
+    lastTick = clock.elapsed();
+    ticker.start(10);
+    pinger.start(20);
+
+    const qint64 loginAt = clock.elapsed();
+    ScriptedClient& late = Client("known", 3, 1);
+    ASSERT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }));
+    const qint64 loginMs = clock.elapsed() - loginAt;
+    for (auto* c : quick)
+        ASSERT_TRUE(WaitFor([&] { return c->WasClosedByServer(); }));
+    const qint64 lockedFor = clock.elapsed();
+    if (lockedFor < 3000)
+        Settle(static_cast<int>(3000 - lockedFor));
+    const std::size_t slowTurns = slow[0]->ReceivedOf(Command::Bidding).size() - slowTurnsBefore;
+    ticker.stop();
+    pinger.stop();
+    locker.write("ROLLBACK;\n");
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(5000));
+
+    std::printf("locked store: loop gap %lld ms, worst chat round trip %lld ms over %d lines, login %lld ms\n",
+        static_cast<long long>(loopGap), static_cast<long long>(pingWorst), pings, static_cast<long long>(loginMs));
+    EXPECT_LT(loopGap, 500);
+    EXPECT_LT(pingWorst, 500);
+    EXPECT_GE(pings, 20);
+    EXPECT_LT(loginMs, 500);
+    EXPECT_GE(slowTurns, 3u) << "the slow table's turn limits went on";
+
+    // The quick table: the hand it finished under the lock was not settled.
+    EXPECT_EQ(m_server->Stats().handsSettled, handsBefore);
+    const std::string line = "本局结果未能保存，本局不算，牌桌结束。";
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        SCOPED_TRACE(seat);
+        const auto& all = quick[static_cast<std::size_t>(seat)]->Received();
+        ASSERT_GE(all.size(), 2u);
+        const wire::Packet& last = all.back();
+        const wire::Packet& beforeLast = all[all.size() - 2];
+        ASSERT_EQ(beforeLast.CommandByte(), static_cast<std::uint8_t>(Command::Chat));
+        EXPECT_EQ(wire::ChatView(beforeLast).Text(), line);
+        ASSERT_EQ(last.CommandByte(), static_cast<std::uint8_t>(Command::TableNotice));
+        EXPECT_EQ(wire::TableNoticeView(last).Text(), line);
+        // The packet before the line is the hand's last play, not a settlement.
+        EXPECT_EQ(all[all.size() - 3].CommandByte(), static_cast<std::uint8_t>(Command::Play));
+        const PlayerInfo after = m_store.Find("q" + std::to_string(seat)).value();
+        EXPECT_EQ(after.coins, before[static_cast<std::size_t>(seat)].coins);
+        EXPECT_EQ(after.score, before[static_cast<std::size_t>(seat)].score);
+        EXPECT_EQ(after.wins, before[static_cast<std::size_t>(seat)].wins);
+        EXPECT_EQ(after.losses, before[static_cast<std::size_t>(seat)].losses);
+    }
+    EXPECT_EQ(m_store.HandCount(), static_cast<std::int64_t>(handsBefore));
+    // The lock gone, the slow table still answers.
+    const std::size_t chats = slow[1]->ReceivedOf(Command::Chat).size();
+    slow[0]->Send(wire::ChatBuilder().Seat(1).Addressee(2).Text("after").Build());
+    EXPECT_TRUE(WaitFor([&] { return slow[1]->ReceivedOf(Command::Chat).size() > chats; }));
+}
+
 TEST_F(Server, ForgedAndMalformedPacketsChangeNothingAndStallNoOtherTable)
 {
     StartServer();
@@ -386,6 +522,7 @@ TEST_F(Server, ReconnectWithinTheGraceAndAfterIt)
     ASSERT_TRUE(WaitFor([&] { return !clients[1]->ReceivedOf(Command::Login).empty(); }));
     EXPECT_TRUE(clients[1]->ReceivedOf(Command::ReconnectAnswer).size() == 0);
     EXPECT_TRUE(wire::LoginAnswerView(clients[1]->ReceivedOf(Command::Login).back()).IsAccepted());
+    WaitForStore();
     const auto r1 = m_store.Find("r1");
     ASSERT_TRUE(r1);
     EXPECT_EQ(r1->disconnects, 1);
@@ -445,6 +582,7 @@ TEST_F(Server, AReconnectPacketWithNoHandToRejoinIsALogin)
     ASSERT_TRUE(WaitFor([&] { return peer->Of(Command::SeatAndProfile).size() == 1; }));
     ASSERT_EQ(peer->Packets().front().CommandByte(), static_cast<std::uint8_t>(Command::Login));
     EXPECT_TRUE(wire::LoginAnswerView(peer->Packets().front()).IsAccepted());
+    WaitForStore();
     EXPECT_EQ(m_store.Find("j0")->logins, 2);
 
     auto expired = Raw("j1", Key("j1", 2, 1, -10), std::uint16_t{0x1234});
@@ -518,6 +656,7 @@ TEST_F(Server, NoLoginWithoutCoinsAndHandNumbersGoOnAcrossRestarts)
     ASSERT_EQ(broke.Received().size(), 1u);
     EXPECT_EQ(
         wire::TableNoticeView(broke.ReceivedOf(Command::TableNotice).at(0)).Text(), "您的金币不够，不能进入游戏！");
+    WaitForStore();
     EXPECT_EQ(m_store.Find("broke")->logins, 0);
     EXPECT_FALSE(m_server->Stats().loginsAccepted);
 
@@ -660,6 +799,123 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+// Anyone can open connections until the server has no descriptor left. It then stops watching
+// its listening socket (one log line, no busy loop: measured as the CPU time it uses at the
+// limit) and looks again on a timer, so it accepts again once connections close.
+TEST(ServerProcess, AtTheOpenFileLimitTheServerRestsAndAcceptsAgainLater)
+{
+    QTemporaryDir dir;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QFPY_SECRET", QString::fromStdString(kSecret));
+    server.setProcessEnvironment(env);
+    server.setChildProcessModifier([] {
+        constexpr rlim_t kDescriptors = 48;
+        const rlimit few{kDescriptors, kDescriptors};
+        setrlimit(RLIMIT_NOFILE, &few);
+    });
+    server.start(QStringLiteral(QFPY_SERVER_BINARY),
+        {"--port", "0", "--tables", "2", "--bots", "0", "--database", dir.filePath("store.sqlite")});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray line;
+    ASSERT_TRUE(WaitFor([&] {
+        line += server.readAllStandardOutput();
+        return line.contains('\n');
+    }));
+    const auto port = static_cast<std::uint16_t>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+    QByteArray log;
+    const auto logged = [&](const char* what) {
+        log += server.readAllStandardError();
+        return log.count(what);
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 64; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    ASSERT_TRUE(WaitFor([&] { return logged("not accepting connections") == 1; }, 10000));
+    const auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(server.processId()));
+        EXPECT_TRUE(stat.open(QIODevice::ReadOnly));
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return fields.at(11).toLongLong() + fields.at(12).toLongLong(); // utime + stime
+    };
+    Settle(200);
+    const long long before = cpuTicks();
+    Settle(2000);
+    const long long ticks = cpuTicks() - before;
+    const long long perSecond = sysconf(_SC_CLK_TCK);
+    std::printf("at the open-file limit: %lld CPU ticks in 2 s (%lld per second)\n", ticks, perSecond);
+    EXPECT_LT(ticks, perSecond * 2 / 10) << "more than 10 % of a core at the limit";
+    EXPECT_EQ(logged("not accepting connections"), 1) << "one line for the episode: " << log.toStdString();
+    EXPECT_EQ(logged("accepting connections again"), 0) << log.toStdString();
+
+    crowd.clear();
+    ScriptedClient late("late", IssueKey(kSecret, "late", 2, 0, NowSeconds() + 3600), false);
+    late.Start(QStringLiteral("127.0.0.1"), port);
+    EXPECT_TRUE(WaitFor([&] { return late.SeatBit() != 0; }, 10000)) << "accepting again";
+    EXPECT_GE(logged("accepting connections again"), 1) << log.toStdString();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_FALSE(logged("runtime error")) << log.toStdString();
+}
+
+// The store's thread runs jobs in order and hands their answers back in order; going away, it
+// finishes every job still queued (a normal stop loses no write) and hands back nothing more.
+TEST(StoreWorker, AnswersInOrderAndFinishesEveryQueuedWriteBeforeItGoes)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("w.sqlite").toStdString();
+    PlayerStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(path, error)) << error;
+    std::mutex mutex;
+    std::vector<StoreWorker::Done> answers;
+    const auto post = [&](StoreWorker::Done done) {
+        const std::lock_guard lock(mutex);
+        answers.push_back(std::move(done));
+    };
+    constexpr int kJobs = 40;
+    std::vector<int> order;
+    {
+        StoreWorker worker(store, post);
+        for (int i = 0; i < kJobs; ++i) {
+            worker.Submit([i, &order](PlayerStore& s) {
+                s.LoadOrCreate("p" + std::to_string(i), i + 1, 0);
+                return StoreWorker::Done([i, &order] { order.push_back(i); });
+            });
+        }
+        worker.Drain();
+        EXPECT_EQ(worker.Pending(), 0u);
+        for (int i = 0; i < kJobs; ++i) {
+            worker.Submit([i](PlayerStore& s) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                s.CountLogin("p" + std::to_string(i));
+                return StoreWorker::Done([] { ADD_FAILURE() << "an answer after the owner went"; });
+            });
+        }
+    } // gone with most of the second batch still queued
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_GE(answers.size(), static_cast<std::size_t>(kJobs));
+        EXPECT_LT(answers.size(), static_cast<std::size_t>(2 * kJobs)) << "no answers once the owner goes";
+        for (int i = 0; i < kJobs; ++i)
+            answers[static_cast<std::size_t>(i)]();
+    }
+    std::vector<int> expected(kJobs);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    PlayerStore reader;
+    ASSERT_TRUE(reader.Open(path, error)) << error;
+    for (int i = 0; i < kJobs; ++i) {
+        const auto p = reader.Find("p" + std::to_string(i));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->coins, i + 1);
+        EXPECT_EQ(p->logins, 1) << "every queued write is done";
+    }
 }
 
 TEST(ServerOptions, TheComputerPlayersReadyDelay)

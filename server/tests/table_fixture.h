@@ -23,17 +23,22 @@ public:
         sent.push_back({seat, packet});
         events.push_back("send " + std::to_string(packet.CommandByte()));
     }
-    bool CommitHand(const SettledHand& hand) override
+    CommitResult CommitHand(const SettledHand& hand) override
     {
+        if (answerLater) {
+            asked.push_back(hand);
+            events.push_back("commit asked");
+            return CommitResult::Pending;
+        }
         if (failingCommits > 0) {
             --failingCommits;
             ++failedCommits;
             events.push_back("commit failed");
-            return false;
+            return CommitResult::Failed;
         }
         commits.push_back(hand);
         events.push_back("commit");
-        return true;
+        return CommitResult::Stored;
     }
     void Log(int, int, std::string_view what) override { logs.emplace_back(what); }
     void SeatClosed(int, int seat) override { closed.push_back(seat); }
@@ -61,6 +66,10 @@ public:
     std::vector<SettledHand> commits;
     // The next this many commits fail, as a store that cannot write.
     int failingCommits = 0;
+    // Commits are answered later (the test calls Table::HandStored), as a store on its own
+    // thread; `asked` holds the hands asked for.
+    bool answerLater = false;
+    std::vector<SettledHand> asked;
     int failedCommits = 0;
     std::vector<std::string> logs;
     std::vector<int> closed;

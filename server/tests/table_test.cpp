@@ -211,6 +211,71 @@ TEST(Table, AHandTheStoreCannotKeepIsNotSettled)
     }
 }
 
+// A store on its own thread answers later: meanwhile the hand is over but not settled (no
+// command 9, no turn, nothing to play), a seat that leaves or whose grace runs out leaves only
+// once the result is out, and a second try follows a failed one. A table ended meanwhile (the
+// server stopping) ignores the late answer.
+TEST(Table, TheSettlementWaitsForAStoreThatAnswersLater)
+{
+    TableFixture f;
+    f.output.answerLater = true;
+    f.SeatEveryone();
+    f.StartHand();
+    f.BidToLandlord();
+    f.PlayOut();
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Storing);
+    ASSERT_EQ(f.output.asked.size(), 1u);
+    EXPECT_TRUE(f.table.HandInProgress());
+    EXPECT_EQ(f.table.CurrentSeat(), -1);
+    const std::uint64_t hand = f.output.asked[0].handNumber;
+
+    f.output.Clear();
+    const std::uint64_t refusedBefore = f.table.Stats().refused;
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        f.Send(seat, wire::PlayOrPassBuilder().Seat(SeatBitOf(seat)).Pass().Build());
+    EXPECT_EQ(f.table.Stats().refused, refusedBefore + kSeatCount);
+    f.Send(1, wire::ContinueOrLeaveBuilder().Seat(SeatBitOf(1)).Choice(wire::ContinueChoice::Leave).Build());
+    f.table.Disconnected(2, f.now);
+    ASSERT_TRUE(f.table.NextEvent());
+    f.now = *f.table.NextEvent() + 1; // the grace of seat 2 runs out
+    f.table.Advance(f.now);
+    EXPECT_FALSE(f.table.NextEvent()) << "nothing to run while the store works";
+    EXPECT_TRUE(f.output.sent.empty()) << "nobody hears of the hand or of the leavers yet";
+    EXPECT_EQ(f.table.SeatedCount(), kSeatCount);
+
+    f.table.HandStored(hand + 1, true, f.now); // not this hand's answer
+    f.table.HandStored(hand, false, f.now);
+    EXPECT_EQ(f.output.asked.size(), 2u) << "asked a second time";
+    EXPECT_TRUE(f.output.sent.empty());
+    f.table.HandStored(hand, true, f.now);
+    EXPECT_EQ(f.table.Stats().hands, 1u);
+    EXPECT_EQ(f.output.To(0, Command::Settlement).size(), 4u);
+    EXPECT_EQ(f.output.To(3, Command::Settlement).size(), 4u);
+    // Then the two leave between hands: command 21 for each, after the settlement.
+    EXPECT_EQ(f.output.To(0, Command::ContinueOrLeave).size(), 0u) << "no hand abandoned";
+    const auto left = f.output.To(0, Command::PlayerLeft);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(wire::PlayerLeftView(left[0]).Account(), "p1");
+    EXPECT_EQ(wire::PlayerLeftView(left[1]).Account(), "p2");
+    EXPECT_FALSE(f.table.IsOccupied(1));
+    EXPECT_FALSE(f.table.IsOccupied(2));
+    EXPECT_EQ(f.table.CurrentPhase(), Phase::Waiting);
+
+    // Ended while the store works: the late answer changes nothing.
+    TableFixture g;
+    g.output.answerLater = true;
+    g.SeatEveryone();
+    g.StartHand();
+    g.BidToLandlord();
+    g.PlayOut();
+    ASSERT_EQ(g.table.CurrentPhase(), Phase::Storing);
+    g.table.End("服务器关闭，牌桌结束。");
+    g.output.Clear();
+    g.table.HandStored(g.output.asked.at(0).handNumber, true, g.now);
+    EXPECT_TRUE(g.output.sent.empty());
+    EXPECT_EQ(g.table.Stats().hands, 0u);
+}
+
 // A forged answer changes nothing: same turn, same hand, nothing sent.
 TEST(Table, ForgedPlaysAreRefusedWithoutChangingTheGame)
 {
