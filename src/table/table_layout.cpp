@@ -82,7 +82,7 @@ constexpr int kTickerHeight = 16;
 constexpr int kTickerHeightSmall = 14;
 constexpr int kSmallFont = 8;
 constexpr int kOwnScoreSmallFont = 10;
-constexpr int kCountdownSmallFont = 12;
+constexpr int kCountdownSmallFont = 10;
 constexpr int kCountdownFont = 13;
 // Names, coins, levels and the location in cream on the dark wood of the bars and the strip
 // (0x00BBGGRR; more than 7 : 1 against the lightest wood).
