@@ -10,6 +10,9 @@
 // through a descriptor) and gets SIGTERM when the hall dies.
 //
 // `qfpy-hall key ACCOUNT TABLE SEAT` prints a login key and exits.
+//
+// Given no game server, the hall starts qfpy-server with three computer players itself (see
+// local_server.h) and writes its lines to "hall.log" in the user's state folder as well.
 
 #include <chrono>
 #include <csignal>
@@ -18,7 +21,6 @@
 #include <optional>
 #include <string>
 
-#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -35,6 +38,7 @@
 #include "hall_window.h"
 #include "keys/login_keys.h"
 #include "launch_line.h"
+#include "local_server.h"
 
 namespace {
 
@@ -44,11 +48,13 @@ constexpr int kUsageError = 2;
 constexpr std::uint64_t kSecondsPerHour = 3600;
 constexpr std::uint64_t kDefaultKeyHours = 12;
 constexpr int kClientExitWaitMs = 3000;
+constexpr int kServerStartWaitMs = 15000;
 constexpr const char* kDefaultTitle = "松风山居";
 
 struct HallOptions {
     LaunchSettings launch;
     std::string secretFile;
+    QString serverConfig;
     int table = 1;
     int seat = 0;
     std::uint64_t keyHours = kDefaultKeyHours;
@@ -56,13 +62,17 @@ struct HallOptions {
     bool headless = false;
     bool launchAtStart = false;
     bool quitWithClient = false;
+    bool serverGiven = false;
 };
 
 const char* const kUsage = "Usage: qfpy-hall [options]              the hall (a window; --headless: verbs on stdin)\n"
                            "       qfpy-hall key ACCOUNT TABLE SEAT  print a login key\n\n"
                            "  --title TEXT          hall title, names the hall socket (default 松风山居)\n"
                            "  --server-host ADDR    game server address (default 127.0.0.1)\n"
-                           "  --server-port N       game server port (default 7020)\n"
+                           "  --server-port N       game server port; with neither of these two the hall\n"
+                           "                        starts qfpy-server with three computer players, its\n"
+                           "                        secret, store and logs in $XDG_STATE_HOME/qfpy\n"
+                           "  --server-config FILE  settings of the server the hall starts (qfpy-server --config)\n"
                            "  --account NAME        account to seat (default player1)\n"
                            "  --table N --seat S    table and seat index 0..3 (default 1 and 0)\n"
                            "  --client PATH         the client program (default qfpy beside qfpy-hall)\n"
@@ -156,6 +166,8 @@ std::optional<HallOptions> ParseHallOptions(int argc, char** argv)
         if (i + 1 >= argc)
             return std::nullopt;
         const std::string value = argv[++i];
+        if (name == "--server-host" || name == "--server-port")
+            o.serverGiven = true;
         if (name == "--title")
             o.launch.hallTitle = value;
         else if (name == "--server-host")
@@ -168,6 +180,8 @@ std::optional<HallOptions> ParseHallOptions(int argc, char** argv)
             o.table = static_cast<int>(*Number(value, 1, qfpy::server::kMaxTableId));
         else if (name == "--seat" && Number(value, 0, 3))
             o.seat = static_cast<int>(*Number(value, 0, 3));
+        else if (name == "--server-config")
+            o.serverConfig = QString::fromStdString(value);
         else if (name == "--client")
             o.client = QString::fromStdString(value);
         else if (name == "--location")
@@ -209,6 +223,14 @@ public:
 
     void SetWindow(qfpy::hall::HallWindow* window) { m_window = window; }
 
+    // Every line said goes to `path` too, written afresh.
+    void SetLog(const QString& path)
+    {
+        m_log.setFileName(path);
+        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            std::fprintf(stderr, "qfpy-hall: cannot write %s\n", path.toLocal8Bit().constData());
+    }
+
     void Launch()
     {
         LaunchSettings settings = m_options.launch;
@@ -225,24 +247,9 @@ public:
         }
         m_client = std::make_unique<QProcess>();
         m_client->setProcessChannelMode(QProcess::ForwardedChannels);
-        // Runs in the child between fork and exec: system calls only.
+        // No client outlives its hall, even one killed without warning.
         const pid_t hall = getpid();
-        m_client->setChildProcessModifier([hall] {
-            sigset_t stop;
-            sigemptyset(&stop);
-            sigaddset(&stop, SIGINT);
-            sigaddset(&stop, SIGTERM);
-            sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-            struct sigaction byDefault { };
-            byDefault.sa_handler = SIG_DFL;
-            sigemptyset(&byDefault.sa_mask);
-            sigaction(SIGINT, &byDefault, nullptr);
-            sigaction(SIGTERM, &byDefault, nullptr);
-            // No client outlives its hall, even one killed without warning.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != hall)
-                _exit(1);
-        });
+        m_client->setChildProcessModifier([hall] { qfpy::hall::PrepareChild(hall); });
         QProcess* client = m_client.get();
         QObject::connect(client, &QProcess::finished, this, [this, client](int code, QProcess::ExitStatus status) {
             if (status == QProcess::CrashExit)
@@ -275,6 +282,19 @@ public:
             m_client->kill();
         }
         m_client->waitForFinished(kClientExitWaitMs);
+    }
+
+    void Say(const std::string& text)
+    {
+        const std::string line = Now() + " " + text + "\n";
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+        if (m_log.isOpen()) {
+            m_log.write(line.data(), static_cast<qint64>(line.size()));
+            m_log.flush();
+        }
+        if (m_window)
+            m_window->ShowStatus(QString::fromStdString(text));
     }
 
     // A headless verb; false for "quit".
@@ -311,20 +331,25 @@ private:
         Say("received " + std::to_string(msg));
     }
 
-    void Say(const std::string& text)
-    {
-        std::printf("%s %s\n", Now().c_str(), text.c_str());
-        std::fflush(stdout);
-        if (m_window)
-            m_window->ShowStatus(QString::fromStdString(text));
-    }
-
     HallOptions m_options;
     std::string m_secret;
     qfpy::hall::HallLinkServer m_link;
     std::unique_ptr<QProcess> m_client;
     qfpy::hall::HallWindow* m_window = nullptr;
+    QFile m_log;
 };
+
+// qfpy beside the hall, as in a build; else where an installed hall's client folder is.
+QString DefaultClient()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString beside = here.filePath(QStringLiteral("qfpy"));
+#ifdef QFPY_INSTALLED_CLIENT
+    if (!QFileInfo(beside).isExecutable())
+        return QDir::cleanPath(here.filePath(QStringLiteral(QFPY_INSTALLED_CLIENT)));
+#endif
+    return beside;
+}
 
 } // namespace
 
@@ -340,6 +365,19 @@ int main(int argc, char** argv)
     if (!options) {
         std::fputs(kUsage, stderr);
         return kUsageError;
+    }
+    // The hall that starts its own server keeps the secret in the user's state folder, unless
+    // it is given one.
+    QString stateFolder;
+    if (!options->serverGiven) {
+        QString stateError;
+        stateFolder = qfpy::hall::StateFolder(stateError);
+        if (!stateFolder.isEmpty() && options->secretFile.empty())
+            options->secretFile = qfpy::hall::SecretFileIn(stateFolder, stateError).toStdString();
+        if (stateFolder.isEmpty() || options->secretFile.empty()) {
+            std::fprintf(stderr, "qfpy-hall: refusing to start: %s\n", stateError.toLocal8Bit().constData());
+            return kUsageError;
+        }
     }
     std::string error;
     const auto secret = qfpy::server::LoadSecret(options->secretFile, error);
@@ -361,12 +399,31 @@ int main(int argc, char** argv)
     else
         app = std::make_unique<QApplication>(argc, argv);
     if (options->client.isEmpty())
-        options->client = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qfpy"));
+        options->client = DefaultClient();
+
+    qfpy::hall::LocalServer localServer;
+    if (!stateFolder.isEmpty()) {
+        const qfpy::hall::LocalServer::Files files{QString::fromStdString(options->secretFile),
+            stateFolder + QStringLiteral("/qfpy-server.sqlite"), stateFolder + QStringLiteral("/server.log"),
+            QFileInfo(options->client).absoluteDir().filePath(QStringLiteral("chat.ini")), options->serverConfig};
+        QString serverError;
+        const QString server = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qfpy-server"));
+        if (!localServer.Start(server, files, kServerStartWaitMs, serverError)) {
+            std::fprintf(stderr, "qfpy-hall: %s\n", serverError.toLocal8Bit().constData());
+            return kUsageError;
+        }
+        options->launch.serverPort = localServer.Port();
+    }
 
     const bool launchAtStart = options->launchAtStart;
     const bool headless = options->headless;
     const QString title = QString::fromStdString(options->launch.hallTitle);
     Hall hall(std::move(*options), *secret);
+    if (!stateFolder.isEmpty()) {
+        hall.SetLog(stateFolder + QStringLiteral("/hall.log"));
+        hall.Say(
+            "started the game server on port " + std::to_string(localServer.Port()) + " with three computer players");
+    }
     QString listenError;
     if (!hall.Start(listenError)) {
         std::fprintf(stderr, "qfpy-hall: cannot open the hall link: %s\n", listenError.toLocal8Bit().constData());
@@ -418,8 +475,10 @@ int main(int argc, char** argv)
     if (launchAtStart)
         QTimer::singleShot(0, &hall, [&] { hall.Launch(); });
     const int status = app->exec();
-    // Closing the window ends the hall too: the client is asked to end, not killed.
+    // Closing the window ends the hall too: the client is asked to end, not killed; then the
+    // server the hall started.
     hall.StopClient();
+    localServer.Stop();
     close(signalFd);
     return status;
 }

@@ -13,6 +13,7 @@ packages=(
   microsocks dante-server
   libsqlite3-dev sqlite3
   python3
+  help2man lintian dpkg-dev file
 )
 
 missing=()

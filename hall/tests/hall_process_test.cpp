@@ -44,6 +44,8 @@ struct Program {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime);
+        // A hall given no server starts its own, with its files in the state folder.
+        env.insert("XDG_STATE_HOME", runtime + "/state");
         env.insert("QFPY_SECRET", kSecret);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
@@ -91,7 +93,8 @@ TEST(HallProgram, ReceivesTheTablesCodesAndAsksItsQuestionsOverTheSocket)
 {
     QTemporaryDir runtime;
     Program hall(runtime.path());
-    hall.process.start(QStringLiteral(QFPY_HALL_BINARY), {"--headless", "--title", "测试大厅"});
+    hall.process.start(
+        QStringLiteral(QFPY_HALL_BINARY), {"--headless", "--server-port", "7020", "--title", "测试大厅"});
     ASSERT_TRUE(hall.process.waitForStarted());
 
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
@@ -192,8 +195,8 @@ TEST(HallProgram, StartsItsClientWithTheStopSignalsAtTheirDefaults)
 
     Program hall(runtime.path());
     hall.process.setChildProcessModifier([] { signal(SIGINT, SIG_IGN); });
-    hall.process.start(
-        QStringLiteral(QFPY_HALL_BINARY), {"--headless", "--launch", "--quit-with-client", "--client", client});
+    hall.process.start(QStringLiteral(QFPY_HALL_BINARY),
+        {"--headless", "--server-port", "7020", "--launch", "--quit-with-client", "--client", client});
     ASSERT_TRUE(hall.process.waitForFinished(kPatienceMs)) << hall.output.toStdString();
     hall.output += hall.process.readAllStandardOutput();
     EXPECT_EQ(hall.process.exitCode(), 0);

@@ -27,6 +27,7 @@ SimulationSummary Simulate(std::uint64_t hands, std::uint64_t seed)
     config.botChat = false;
     config.botDelayMs = 0;
     config.botThinkMs = 0;
+    config.dealMs = 0;
     config.botReadyMs = 0;
     config.startLimitMs = 0;
     config.readyLimitMs = 0;

@@ -33,7 +33,8 @@ struct TableConfig {
     // A client can bid only after its deal animation, during which it reads no packet: four
     // stacks of 22 pictures, 15 ms each at full scale (1.32 s), and the drawing between them
     // (measured 1.7 s on a slow build). The first bid of every deal gets this much longer, so
-    // that every turn limit counts from the moment the client can act.
+    // that every turn limit counts from the moment the client can act; a computer player's first
+    // bid waits for it as well.
     std::int64_t dealMs = 2000;
     std::int64_t showLimitMs = 13000;
     std::int64_t readyLimitMs = 18000;
@@ -44,7 +45,8 @@ struct TableConfig {
     // each takes for a decision.
     int bots = 0;
     std::int64_t botDelayMs = 1000;
-    std::int64_t botThinkMs = 600;
+    // A pace a person can follow: each bid and play stays in view for about a second.
+    std::int64_t botThinkMs = 1000;
     // After a settlement the computer players get ready only this long after it: a client
     // clears its table (the result sheets with it) as soon as the three others are ready.
     std::int64_t botReadyMs = 3000;
@@ -223,7 +225,9 @@ private:
     bool Audit() const;
 
     // table_turns.cpp: turn limits and computer players.
-    void ArmTurn(std::int64_t limitMs, std::int64_t now);
+    // The current seat's turn, `limitMs` long, counted from when the clients can act: after
+    // `shownAfterMs` (a deal still being shown). A computer player decides botThinkMs after that.
+    void ArmTurn(std::int64_t limitMs, std::int64_t now, std::int64_t shownAfterMs = 0);
     void TimeOut(std::int64_t now);
     PlayerInfo BotInfo(int seat) const;
     void FillWithBot(std::int64_t now);

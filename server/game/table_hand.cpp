@@ -141,7 +141,8 @@ void Table::StartHand(std::int64_t now)
     m_current = m_firstBidder;
     m_firstBidder = NextSeat(m_firstBidder);
     SendAll(wire::BiddingBuilder().NextBidder(SeatBitOf(m_current)).StandingBid(0).PreviousBidder(0).Build());
-    ArmTurn(m_config.bidLimitMs + m_config.dealMs, now);
+    // The clients show the deal first: nobody can bid, and nobody would see a bid, before that.
+    ArmTurn(m_config.bidLimitMs, now, m_config.dealMs);
     if (m_handNumber == 1)
         BotSay(-1, BotChatOccasion::Greeting, now);
 }

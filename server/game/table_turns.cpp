@@ -18,14 +18,18 @@ namespace {
 using rules::CardCode;
 using rules::PlayType;
 
-const char* const kBotNames[] = {"电脑东", "电脑南", "电脑西", "电脑北"};
+// Each seat's computer player. The names say nothing of where it sits: the clients turn the
+// table so that the viewer sits at the bottom, and a compass name would point the wrong way
+// for three of them. Men on the even seats, women on the odd ones (see Bot below); every name
+// encodes in GBK and fits the nickname field.
+const char* const kBotNames[] = {"老松", "寒梅", "修竹", "幽兰"};
 
 } // namespace
 
-void Table::ArmTurn(std::int64_t limitMs, std::int64_t now)
+void Table::ArmTurn(std::int64_t limitMs, std::int64_t now, std::int64_t shownAfterMs)
 {
-    m_turnDeadline = now + limitMs;
-    m_botAt = m_seats[Index(m_current)].bot ? now + m_config.botThinkMs : -1;
+    m_turnDeadline = now + shownAfterMs + limitMs;
+    m_botAt = m_seats[Index(m_current)].bot ? now + shownAfterMs + m_config.botThinkMs : -1;
 }
 
 void Table::TimeOut(std::int64_t now)

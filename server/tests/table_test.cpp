@@ -5,6 +5,7 @@
 
 #include "game/simulation.h"
 #include "rules/hand.h"
+#include "wire/gbk.h"
 #include "table_fixture.h"
 
 namespace qfpy::server::testing {
@@ -536,6 +537,63 @@ struct BotChatFixture : TableFixture {
         return lines;
     }
 };
+
+// The viewer sees every seat turned so that he sits at the bottom: a computer player's name must
+// not name a direction. Each one is distinct, round-trips through GBK and fits the nickname field
+// (bytes 16-47 of command 20, with room for its ending zero).
+TEST(Table, ComputerPlayersNamesPointNowhereAndFitTheWire)
+{
+    BotChatFixture f(false);
+    std::set<std::string> names;
+    for (int seat = 1; seat < 4; ++seat) {
+        const std::string& name = f.table.Player(seat).nickname;
+        ASSERT_TRUE(f.table.IsBot(seat));
+        EXPECT_FALSE(name.empty());
+        for (const char* compass : {"东", "南", "西", "北"})
+            EXPECT_EQ(name.find(compass), std::string::npos) << name;
+        const std::vector<std::uint8_t> gbk = wire::Utf8ToGbk(name);
+        EXPECT_LT(gbk.size(), 32u) << name;
+        EXPECT_EQ(wire::GbkToUtf8(gbk), name);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 3u);
+}
+
+// Pace: the clients show the deal for about dealMs before anyone can bid, so a computer player's
+// first bid waits for that and then thinks like every later decision, botThinkMs (a second by
+// default), so that a person sees each bid and play.
+TEST(Table, ComputerPlayersWaitForTheDealThenThinkASecondADecision)
+{
+    BotChatFixture f(false);
+    const TableConfig config = BotChatFixture::Chatty(false);
+    EXPECT_EQ(config.botThinkMs, 1000);
+    f.now += config.startLimitMs;
+    f.table.Advance(f.now);
+    ASSERT_EQ(f.table.CurrentPhase(), Phase::Bidding);
+    ASSERT_TRUE(f.table.IsBot(f.table.CurrentSeat())) << "this seed's first bidder is a computer player";
+    // Nothing a computer player does goes out before its time; then it acts at once.
+    const auto decidesAfter = [&f](std::int64_t wait, const char* what) {
+        f.output.Clear();
+        const std::int64_t from = f.now;
+        f.now = from + wait - 1;
+        f.table.Advance(f.now);
+        EXPECT_TRUE(f.output.sent.empty()) << what << ": a decision before " << wait << " ms";
+        f.now = from + wait;
+        f.table.Advance(f.now);
+        EXPECT_FALSE(f.output.sent.empty()) << what << ": no decision at " << wait << " ms";
+    };
+    decidesAfter(config.dealMs + config.botThinkMs, "the first bid");
+    for (int turn = 0; turn < 6 && f.table.CurrentPhase() != Phase::Waiting; ++turn) {
+        const int seat = f.table.CurrentSeat();
+        if (f.table.IsBot(seat)) {
+            decidesAfter(config.botThinkMs, "a later decision");
+        } else if (f.table.CurrentPhase() == Phase::Bidding) {
+            f.Send(seat, wire::BidBuilder().Seat(SeatBitOf(seat)).Bid(0).Build());
+        } else {
+            break;
+        }
+    }
+}
 
 TEST(Table, ComputerPlayersGreetAndHurryByListAndNumber)
 {

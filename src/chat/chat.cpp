@@ -304,6 +304,10 @@ void Chat::PhraseDoubleClick(int list)
     chat.SetText("");
     Send(packet.Build(), std::move(line));
     m_forms.phrases.form.Hide();
+    // The phrase window had the keyboard: the table takes it back for the input box. (Where no
+    // window manager hands the activation back, the table would stay inactive and a private line
+    // started next could not be typed.)
+    m_forms.main.form.BringToFront();
 }
 
 void Chat::AvatarClick(int position)

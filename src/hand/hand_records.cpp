@@ -75,7 +75,7 @@ HandRecords::HandRecords(HandTable& view, platform::Platform& platform, forms::S
 std::string HandRecords::RecordPath() const
 {
     session::IniFile ini;
-    ini.SetPath(m_platform.ProgramFolder(), kHandRecordFile);
+    ini.SetPath(m_platform.DataFolder(), kHandRecordFile);
     return ini.INIFileName();
 }
 
@@ -112,7 +112,7 @@ void HandRecords::TableLeft()
     // panel stays hand k + 1, whose record its double click loads.
     m_c.state.HandNumber = 0;
     std::error_code error;
-    std::filesystem::remove(m_platform.ProgramFolder() + "/" + std::string(kHandRecordFile), error);
+    std::filesystem::remove(m_platform.DataFolder() + "/" + std::string(kHandRecordFile), error);
 }
 
 void HandRecords::LoadHandRecord(int handNumber)

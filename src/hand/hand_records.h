@@ -1,10 +1,11 @@
 #pragma once
 
 // The records of the hands settled since the client started. After every settlement the eight
-// lists of the score board are saved into "info.lz" in the program's folder, one section per
-// hand ("juNum:<hand number>"), and the records panel Hero keeps a row per hand with its number
-// and each player's final total. Double-clicking a row of the panel, or the score button of the
-// bar, loads a hand's sheets back into the score board and shows it.
+// lists of the score board are saved into "info.lz" in the program's folder (the user's data
+// folder when that is not writable), one section per hand ("juNum:<hand number>"), and the
+// records panel Hero keeps a row per hand with its number and each player's final total.
+// Double-clicking a row of the panel, or the score button of the bar, loads a hand's sheets back
+// into the score board and shows it.
 //
 // A section holds, for each list i = 0..7 of the score board, its number of lines under
 // "count( i )" and line j under "count( i )( j )", with exactly those blanks.

@@ -182,8 +182,11 @@ public:
     virtual void MessageBox(const std::string& text, const std::string& title) = 0;
     // Flushes the TCP and hall links, then ends the process.
     [[noreturn]] virtual void EndProcess(int exitCode) = 0;
-    // The folder of the client's executable (chat.ini, info.lz live there).
+    // The folder of the client's executable (chat.ini, the rules page; the sounds beside it).
     virtual std::string ProgramFolder() const = 0;
+    // The folder the client writes its own files to (info.lz, log.txt): the program folder
+    // where that is writable, else a private folder of the user's.
+    virtual std::string DataFolder() const { return ProgramFolder(); }
     // Opens the local file at `path` in the system's web browser (the rules page); returns at
     // once, whether or not a browser took it.
     virtual void OpenFileInBrowser(const std::string& path) = 0;

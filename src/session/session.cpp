@@ -150,7 +150,7 @@ void Session::Startup(const std::string& commandLine)
             m_platform.EndProcess(0);
         }
 #ifdef QFPY_PACKET_LOG
-        m_log.emplace(m_platform.ProgramFolder() + "/log.txt");
+        m_log.emplace(m_platform.DataFolder() + "/log.txt");
 #endif
         m_state.clock.PlayCountdownLength = timing::kPlayCountdownSeconds;
         m_state.QuickTimeout = false;

@@ -604,12 +604,16 @@ private:
         m_steps.push_back([this] {
             QWidget* phrases = Control(QStringLiteral("huifu"), QStringLiteral("List1"));
             auto* list = phrases ? phrases->findChild<QListWidget*>() : nullptr;
+            // The tab lies over the right end of the hand, which is being dealt now: the click
+            // must still reach the tab and open the phrase window with the shipped phrases.
             if (!list || !Usable(list) || list->count() == 0) {
-                // Not yet a failure: in this run the tab's click has not opened the window (under
-                // investigation); the unit and view tests cover the phrase window meanwhile.
-                Log(QStringLiteral("KNOWN the phrase window is not up after its tab's click"));
+                Fail(QStringLiteral("the phrase window is not up with its phrases after its tab's click (%1)")
+                         .arg(!list              ? QStringLiteral("no list")
+                                 : !Usable(list) ? QStringLiteral("not shown")
+                                                 : QStringLiteral("no phrases")));
                 return;
             }
+            Log(QStringLiteral("CHECK the phrase window is up after its tab's click: ok"));
             m_phrase = list->item(0)->text();
             QWidget* window = list->window();
             const QPoint at = list->viewport()->mapTo(window, list->visualItemRect(list->item(0)).center());
@@ -656,8 +660,6 @@ private:
         for (const auto& line : lines) {
             const bool inHistory = std::any_of(history.begin(), history.end(), line.match);
             Log(QStringLiteral("CHECK %1 in the chat history: %2").arg(line.what, inHistory ? "ok" : "missing"));
-            if (!inHistory && &line == &lines[1] && m_phrase.isEmpty())
-                continue; // the phrase was never sent (see above)
             if (!inHistory)
                 Fail(line.what + QStringLiteral(" is not in the chat history: ") + history.join(QStringLiteral(" | ")));
         }

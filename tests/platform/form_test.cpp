@@ -103,6 +103,30 @@ TEST_F(TableFixture, StackingOrderDecidesAndCanBeChanged)
     EXPECT_EQ(form.Children(nullptr), (std::vector<Control*>{&pic1, &button}));
 }
 
+// A control of an upper layer (the strip over the hand) stays above every card, whichever of
+// them is brought to the front or added later, and still takes the click where they overlap.
+TEST_F(TableFixture, AnUpperLayerStaysAboveWhatIsBroughtToTheFront)
+{
+    auto& strip = form.Add<ImageControl>("strip", &pic1);
+    strip.Move(40, 0, 20, 100);
+    strip.onClick = [&](const MouseEvent&) { clicks.push_back("strip"); };
+    strip.SetLayer(1);
+    cards[1]->BringToFront();
+    auto& later = form.Add<ImageControl>("later", &pic1);
+    later.BringToFront();
+    EXPECT_EQ(form.Children(&pic1), (std::vector<Control*>{cards[0], cards[2], cards[1], &later, &strip}));
+    Click(10 + 45, 20 + 60);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"strip"}));
+    // Sent to the back, it stays above the default layer; back in it, it goes to its front.
+    strip.SendToBack();
+    EXPECT_EQ(form.Children(&pic1).back(), &strip);
+    cards[0]->BringToFront();
+    strip.SetLayer(0);
+    EXPECT_EQ(form.Children(&pic1), (std::vector<Control*>{cards[2], cards[1], &later, cards[0], &strip}));
+    cards[2]->BringToFront();
+    EXPECT_EQ(form.Children(&pic1).back(), cards[2]);
+}
+
 TEST_F(TableFixture, ClickNeedsPressAndReleaseOnTheSameControl)
 {
     std::vector<std::string> moves;

@@ -76,8 +76,16 @@ TEST(ArrangeHand, OwnHandIsSortedFacedAndFannedOnItsAnchor)
                 EXPECT_GT(Depth(f, card), Depth(f, *f.main.cardImage[0][static_cast<std::size_t>(i - 1)]));
             }
         }
-        // The location strip and the phrase tabs stay in front of the cards.
+        // The location strip and the phrase tabs stay in front of the cards, also of one shown
+        // afterwards by itself (as the deal shows them one by one).
         EXPECT_GT(Depth(f, f.main.imgword2), Depth(f, *f.main.cardImage[0][static_cast<std::size_t>(n - 1)]));
+        f.hands.ShowCard(0, n - 1, true);
+        f.hands.ShowSlot(0, 0);
+        const ui::Control* strips[] = {&f.main.imgword1, &f.main.imgword2, &f.main.imgLocation, &f.main.Location};
+        for (const ui::Control* strip : strips) {
+            EXPECT_GT(Depth(f, *strip), Depth(f, *f.main.cardImage[0][static_cast<std::size_t>(n - 1)]));
+            EXPECT_GT(Depth(f, *strip), Depth(f, *f.main.cardImage[0][0]));
+        }
     }
 }
 

@@ -39,8 +39,8 @@ TEST(TableLayout, ElementsStandAtTheirDesignSpotsAtBothScales)
     const Placed cases[] = {
         {"Tou", 0, {10, 668, 85, 90}, {8, 522, 66, 70}},
         {"Tou", 2, {350, 15, 70, 62}, {273, 12, 55, 48}},
-        {"Nid", 3, {852, 15, 150, 18}, {666, 12, 117, 14}},
-        {"Level", 0, {181, 744, 150, 18}, {141, 581, 117, 14}},
+        {"Nid", 3, {852, 15, 125, 18}, {666, 12, 98, 14}},
+        {"Level", 0, {181, 744, 125, 18}, {141, 581, 98, 14}},
         {"AnNiu", 0, {573, 730, 50, 30}, {448, 570, 39, 23}},
         {"AnNiu", 4, {858, 699, 60, 30}, {670, 546, 47, 23}},
         {"AnNiu", 5, {648, 731, 60, 30}, {506, 571, 47, 23}},
@@ -49,10 +49,11 @@ TEST(TableLayout, ElementsStandAtTheirDesignSpotsAtBothScales)
         {"imgword2", -1, {640, 675, 57, 13}, {500, 527, 45, 10}},
         // The top player's bubble hangs at 0.8 of the avatar's scaled size.
         {"Speak", 2, {406, 65, 131, 102}, {317, 50, 102, 80}},
-        {"Speak", 3, {936, 280, 131, 102}, {731, 219, 102, 80}},
-        // Ticker lines: the second directly below the first.
-        {"Sysmsg", 0, {312, 696, 281, 13}, {244, 541, 220, 10}},
-        {"Sysmsg", 1, {312, 709, 281, 13}, {244, 551, 220, 10}},
+        {"Speak", 3, {893, 280, 131, 102}, {698, 219, 102, 80}}, // kept inside the table
+        // Ticker lines: the second directly below the first, each a row of its font tall (not
+        // scaled), both above the chat input.
+        {"Sysmsg", 0, {312, 696, 281, 16}, {244, 541, 220, 14}},
+        {"Sysmsg", 1, {312, 712, 281, 16}, {244, 555, 220, 14}},
         // Small screens: a shorter chat switch, from 685.
         {"Lbchat", -1, {594, 695, 25, 33}, {464, 535, 20, 16}},
         {"Chat", -1, {312, 732, 250, 33}, {244, 572, 195, 26}},

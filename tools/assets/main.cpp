@@ -33,12 +33,18 @@ constexpr int kExitUsage = 2;
 // Timer ticks allowed for one file: far more than any real animation needs.
 constexpr int kTickLimit = 1000000;
 
+constexpr const char* kUsage
+    = "Usage: qfpy-assets list                  one line per picture: <id> <type> <width>x<height> <frames>\n"
+      "       qfpy-assets export DIR            every picture to DIR/<id>.gif\n"
+      "       qfpy-assets frames FILE.gif DIR   play FILE.gif through the table's animated picture\n"
+      "                                         control; each picture shown to DIR/frame_<n>.png,\n"
+      "                                         printing \"<n> <ms>\" for how long it stays\n\n"
+      "The pictures of the table, as the client has them compiled in, for the people who draw\n"
+      "and check them.\n";
+
 int Usage()
 {
-    std::fprintf(stderr,
-        "usage: qfpy-assets list\n"
-        "       qfpy-assets export DIR\n"
-        "       qfpy-assets frames FILE.gif DIR\n");
+    std::fputs(kUsage, stderr);
     return kExitUsage;
 }
 
@@ -183,6 +189,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
     qfpy::platform::QtResourceStore store;
     if (args.size() == 1 && args[0] == "list")
         return List(store);

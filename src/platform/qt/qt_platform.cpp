@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
@@ -123,6 +127,19 @@ void QtPlatform::EndProcess(int exitCode)
 std::string QtPlatform::ProgramFolder() const
 {
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string QtPlatform::DataFolder() const
+{
+    const std::string program = ProgramFolder();
+    if (access(program.c_str(), W_OK) == 0)
+        return program;
+    // An installed client's folder belongs to the system: $XDG_DATA_HOME/qfpy instead.
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qfpy");
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder.toStdString();
 }
 
 void QtPlatform::OpenFileInBrowser(const std::string& path)

@@ -39,6 +39,7 @@ public:
     void MessageBox(const std::string& text, const std::string& title) override;
     [[noreturn]] void EndProcess(int exitCode) override;
     std::string ProgramFolder() const override;
+    std::string DataFolder() const override;
     void OpenFileInBrowser(const std::string& path) override;
 
 private:

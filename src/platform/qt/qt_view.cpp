@@ -455,6 +455,9 @@ void ControlWidget::SyncList()
     QFont font = m_list->font();
     font.setPointSize(list.FontSize());
     m_list->setFont(font);
+    // A one-line list (a ticker line) gives its whole height to its line: no frame around it.
+    const bool oneLine = m_control.Height() < 2 * QFontMetrics(font).height();
+    m_list->setFrameShape(oneLine ? QFrame::NoFrame : QFrame::StyledPanel);
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Text, ToQColor(list.ForeColour()));
     palette.setColor(QPalette::Base, ToQColor(list.BackColour()));
@@ -540,9 +543,13 @@ void ControlWidget::PaintPicture(QPainter& painter, const ui::Picture& picture, 
     const QPixmap pixmap = m_view.PixmapOf(picture);
     if (pixmap.isNull())
         return;
-    if (stretch)
+    if (stretch) {
+        // Filtered, so that a picture drawn smaller or larger than its own size keeps its lines
+        // (the small table's cards and buttons, the enlarged fans).
+        if (pixmap.size() != size())
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawPixmap(rect(), pixmap);
-    else
+    } else
         painter.drawPixmap(0, 0, pixmap);
 }
 
@@ -556,7 +563,15 @@ void ControlWidget::PaintLabel(QPainter& painter)
     font.setBold(label.Bold());
     painter.setFont(font);
     painter.setPen(ToQColor(label.ForeColour()));
+    QString caption = ToQString(label.Caption());
+    // A box with room for one line shows the whole characters that fit and nothing of the next:
+    // a line too long never wraps into a second line cut off by the box.
+    const QFontMetrics metrics(font);
     int flags = Qt::AlignTop | Qt::TextWordWrap;
+    if (height() < 2 * metrics.height() && metrics.horizontalAdvance(caption) > width()) {
+        caption = metrics.elidedText(caption, Qt::ElideRight, width());
+        flags = Qt::AlignTop;
+    }
     switch (label.Align()) {
     case ui::Alignment::Left:
         flags |= Qt::AlignLeft;
@@ -569,7 +584,7 @@ void ControlWidget::PaintLabel(QPainter& painter)
         break;
     }
     // drawText with a plain string never interprets markup.
-    painter.drawText(rect(), flags, ToQString(label.Caption()));
+    painter.drawText(rect(), flags, caption);
 }
 
 void ControlWidget::paintEvent(QPaintEvent*)
@@ -703,7 +718,8 @@ void View::ControlAdded(ui::Control& control)
 {
     if (Mirror* mirror = MirrorOf(control.GetForm())) {
         CreateControlWidget(*mirror, control);
-        mirror->controls[&control]->raise();
+        // Its place among its siblings is the model's (below any of a higher layer).
+        StackingChanged(control.GetForm(), control.Container());
     }
 }
 

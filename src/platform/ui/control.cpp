@@ -61,6 +61,16 @@ void Control::SendToBack()
     m_form.Restack(*this, false);
 }
 
+void Control::SetLayer(int layer)
+{
+    if (layer == m_layer)
+        return;
+    const bool up = layer > m_layer;
+    m_layer = layer;
+    // Raised: the back of its new layer; lowered: the front of it.
+    m_form.Restack(*this, !up);
+}
+
 bool Control::IsShown() const
 {
     for (const Control* c = this; c; c = c->m_container)

@@ -67,9 +67,13 @@ public:
     const Picture& GetPicture() const { return m_picture; }
     void SetPicture(Picture picture);
 
-    // Stacking among the controls of the same container.
+    // Stacking among the controls of the same container. A control of a higher layer always
+    // lies above one of a lower layer: bringing a control to the front puts it at the front of
+    // its own layer (a card dealt into the hand stays under the strips that lie over the hand).
     void BringToFront();
     void SendToBack();
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer);
 
     // Shown: visible itself and every container up to the form. Usable: shown and enabled
     // with every container enabled.
@@ -104,6 +108,7 @@ private:
     Rect m_rect;
     bool m_visible = true;
     bool m_enabled = true;
+    int m_layer = 0;
     Picture m_picture;
 };
 

@@ -132,7 +132,10 @@ void Form::Adopt(std::unique_ptr<Control> control)
 {
     Control& added = *control;
     m_controls.push_back(std::move(control));
-    ChildList(added.Container()).push_back(&added);
+    // At the front of the default layer: below any sibling of a higher one.
+    auto& siblings = ChildList(added.Container());
+    siblings.insert(
+        std::find_if(siblings.begin(), siblings.end(), [](const Control* c) { return c->Layer() > 0; }), &added);
     if (m_observer)
         m_observer->ControlAdded(added);
 }
@@ -160,19 +163,21 @@ const std::vector<Control*>& Form::Children(const Control* container) const
 void Form::Restack(Control& control, bool toFront)
 {
     auto& siblings = ChildList(control.Container());
-    auto it = std::find(siblings.begin(), siblings.end(), &control);
-    if (it == siblings.end())
+    const auto from = std::find(siblings.begin(), siblings.end(), &control);
+    if (from == siblings.end())
         return;
-    if (toFront) {
-        if (it + 1 == siblings.end())
-            return;
-        std::rotate(it, it + 1, siblings.end());
-    } else {
-        if (it == siblings.begin())
-            return;
-        std::rotate(siblings.begin(), it, it + 1);
-    }
-    if (m_observer)
+    const std::vector<Control*> before = siblings;
+    siblings.erase(from);
+    // The front of its layer: below the first sibling of a higher layer. The back: above the
+    // last sibling of a lower layer.
+    const int layer = control.Layer();
+    auto to = siblings.end();
+    if (toFront)
+        to = std::find_if(siblings.begin(), siblings.end(), [layer](const Control* c) { return c->Layer() > layer; });
+    else
+        to = std::find_if(siblings.begin(), siblings.end(), [layer](const Control* c) { return c->Layer() >= layer; });
+    siblings.insert(to, &control);
+    if (siblings != before && m_observer)
         m_observer->StackingChanged(*this, control.Container());
 }
 

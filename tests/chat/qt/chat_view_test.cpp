@@ -88,6 +88,40 @@ TEST(ChatView, TheInputBoxTakesClicksAndTypingAfterTheTableWasClicked)
     EXPECT_EQ(QApplication::focusWidget(), t.view.WidgetOf(t.main.Chat)->findChild<QLineEdit*>());
 }
 
+// A phrase picked by a double click in the phrase window, which had the keyboard: the table takes
+// it back, so that a private line started next is typed into the input box.
+TEST(ChatView, AfterAPhraseTheInputBoxTakesTypingAgain)
+{
+    ViewedChat t(1.0);
+    QWidget& table = t.Widget(t.main.form);
+    QTest::mouseClick(table.windowHandle(), Qt::LeftButton, {},
+        QPoint(t.main.Chat.FormLeft() + t.main.Chat.Width() / 2, t.main.Chat.FormTop() + t.main.Chat.Height() / 2));
+    t.Click(t.main.imgword1);
+    QApplication::processEvents();
+    QWidget& phrases = t.Widget(t.client.phrases.form);
+    ASSERT_TRUE(phrases.isVisible());
+    phrases.activateWindow();
+    auto* list = t.view.WidgetOf(t.client.phrases.List1)->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    list->setFocus();
+    QApplication::processEvents();
+    const QPoint row = list->viewport()->mapTo(&phrases, list->visualItemRect(list->item(0)).center());
+    QTest::mouseDClick(phrases.windowHandle(), Qt::LeftButton, {}, row);
+    QApplication::processEvents();
+    EXPECT_FALSE(phrases.isVisible());
+    ASSERT_EQ(t.SentChat().size(), 1u);
+
+    t.Click(*t.main.Tou[1]);
+    QApplication::processEvents();
+    auto* edit = t.view.WidgetOf(t.main.Chat)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClicks(focus, "ok");
+    EXPECT_EQ(t.main.Chat.Text(), t.chat.PrivatePrefix + "ok");
+}
+
 TEST(ChatView, ABackspaceInTheRealEditTakesThePrivatePrefixAway)
 {
     ViewedChat t(1.0);

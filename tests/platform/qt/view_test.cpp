@@ -2,11 +2,13 @@
 // input reaches the control the model says it should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,13 @@ constexpr std::uint32_t kOpaqueBlue = 0xFF0000FF;
 ui::Picture Solid(int w, int h, std::uint32_t argb)
 {
     return ui::Picture::FromBitmap(std::make_shared<ui::Bitmap>(w, h, argb));
+}
+
+QFont FontFor(const QWidget& widget, int points)
+{
+    QFont font = widget.font();
+    font.setPointSize(points);
+    return font;
 }
 
 QRgb PixelAt(const QImage& image, int x, int y)
@@ -141,6 +150,67 @@ TEST(View, LabelsShowNetworkTextAsPlainText)
             if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80)
                 ++red;
     EXPECT_GT(red, 20);
+}
+
+// A label with room for one line and a caption too long for it shows the whole characters that
+// fit: nothing wraps below the line, and no glyph is sliced by the right edge. A one-line list
+// (a ticker line) has no frame taking its height.
+TEST(View, ALineTooLongIsCutByCharactersNotPixels)
+{
+    ui::Form form{"MainForm"};
+    auto& label = form.Add<ui::Label>("Location");
+    auto& ticker = form.Add<ui::ListBox>("Sysmsg", nullptr, 0);
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 200, 80);
+    form.Show();
+    label.SetFontSize(12);
+    label.SetForeColour(ui::kBlack);
+    const QFontMetrics metrics(FontFor(*view.WidgetOf(label), 12));
+    label.Move(0, 0, 101, metrics.height() + 4);
+    label.SetCaption("松风山居松风山居松风山居松风山居");
+    ticker.Move(0, 40, 200, metrics.height());
+    ticker.SetFontSize(12);
+    ticker.AddItem("x");
+
+    const QImage image = view.WidgetOf(form)->grab().toImage();
+    int lastInkColumn = -1;
+    int lastInkRow = -1;
+    for (int y = 0; y < label.Height(); ++y)
+        for (int x = 0; x < label.Width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                lastInkColumn = std::max(lastInkColumn, x);
+                lastInkRow = std::max(lastInkRow, y);
+            }
+    EXPECT_GT(lastInkColumn, label.Width() / 2);
+    EXPECT_LT(lastInkColumn, label.Width() - 1);
+    EXPECT_LT(lastInkRow, metrics.height());
+    auto* list = view.WidgetOf(ticker)->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(list->viewport()->height(), ticker.Height());
+}
+
+// The stacking layers reach the widgets: a control of an upper layer stays drawn over a
+// picture added and brought to the front after it.
+TEST(View, AnUpperLayerStaysDrawnInFront)
+{
+    ui::Form form{"MainForm"};
+    auto& strip = form.Add<ui::ImageControl>("imgLocation");
+    strip.Move(0, 0, 40, 40);
+    strip.SetPicture(Solid(40, 40, kOpaqueBlue));
+    strip.SetLayer(1);
+    View view;
+    view.Attach(form);
+    form.Move(0, 0, 80, 40);
+    form.Show();
+    auto& card = form.Add<ui::ImageControl>("cardImage0", nullptr, 0);
+    card.Move(20, 0, 60, 40);
+    card.SetPicture(Solid(60, 40, kOpaqueRed));
+    card.BringToFront();
+    const QImage image = view.WidgetOf(form)->grab().toImage();
+    EXPECT_EQ(PixelAt(image, 30, 20), QRgb(kOpaqueBlue));
+    EXPECT_EQ(PixelAt(image, 60, 20), QRgb(kOpaqueRed));
 }
 
 TEST(View, NativeControlsReportBackIntoTheModel)
@@ -324,7 +394,12 @@ TEST(View, PicturesByResourceIdComeFromTheStore)
     form.Move(0, 0, 60, 20);
     form.Show();
     const QImage shot = view.WidgetOf(form)->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255)); // column 1 of row 0
+    // Column 1 of row 0 (blue); stretched pictures are filtered, so its neighbours blend in a
+    // little at the block's edge.
+    const QColor shown(shot.pixel(15, 5));
+    EXPECT_GT(shown.blue(), 200);
+    EXPECT_LT(shown.red(), 40);
+    EXPECT_LT(shown.green(), 40);
     EXPECT_FALSE(view.PixmapOf(ui::Picture::FromResource(9001)).isNull());
     EXPECT_TRUE(view.PixmapOf(ui::Picture::FromResource(9002)).isNull());
 }
