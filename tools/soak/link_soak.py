@@ -6,7 +6,7 @@ middle of that packet. It reports where each cut fell, how long the reconnect to
 hand ended: settled, or the table back in the hall. It flags a refused reconnect, and a table
 that hears nothing for longer than the client's 66 s give-up.
 
-  link_soak.py BIN_DIR [--hands 50] [--seed 1] [--minutes 30] [--work DIR]
+  link_soak.py BIN_DIR [--hands 50] [--seed 1] [--minutes 30] [--ready-limit-ms 8000] [--work DIR]
 
 The server's turn limits are short, so the server plays for the local seat as for a silent
 player: the client only watches, reconnects and replays. Bounded: the relay holds at most one
@@ -178,6 +178,9 @@ async def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--work")
+    # Longer than the client's 3 s between reconnect attempts: a seat cut during the settlement
+    # is back before the next hand would start without it.
+    ap.add_argument("--ready-limit-ms", type=int, default=8000)
     args = ap.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="qfpy-soak-")
     os.makedirs(work, exist_ok=True)
@@ -201,7 +204,7 @@ async def main():
          "--secret-file", secret, "--seed", str(args.seed), "--tables", "1", "--bots", "3",
          "--bot-delay-ms", "100", "--bot-think-ms", "60", "--bot-ready-ms", "500", "--start-limit-ms", "1000",
          "--bid-limit-ms", "600", "--deal-ms", "0", "--show-limit-ms", "600", "--play-limit-ms", "600",
-         "--ready-limit-ms", "2500"],
+         "--ready-limit-ms", str(args.ready_limit_ms)],
         stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), env=env)
     line = server.stdout.readline().decode()
     args.server_port = int(line.strip().rsplit(":", 1)[1])
