@@ -20,7 +20,7 @@ const QColor kGoldLine(0xd9, 0xae, 0x4a);
 // around the playing area and the house name pressed faintly into the cloth.
 QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QRadialGradient light(QPointF(w / 2.0, h * 0.47), w * 0.62);
@@ -30,9 +30,9 @@ QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
     painter.fillRect(image.rect(), light);
     // Weave: every other pixel on alternating diagonals a touch darker.
     painter.end();
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < image.width(); ++x)
             if (((x + y) & 3) == 0 || ((x - y) & 7) == 0) {
                 const QRgb c = line[x];
                 line[x] = qRgb(qRed(c) * 15 / 16, qGreen(c) * 15 / 16, qBlue(c) * 15 / 16);
@@ -54,7 +54,7 @@ QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
 // Dark wood with a grain of fixed waves and a gold edge towards the table.
 QImage Bar(int w, int h, bool goldAtTop)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QLinearGradient wood(0, 0, 0, h);
@@ -84,7 +84,7 @@ QImage Bar(int w, int h, bool goldAtTop)
 QImage Skin()
 {
     constexpr int w = 46, h = 220, band = 20, edge = 8;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QLinearGradient top(0, 0, 0, band);
