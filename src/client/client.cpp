@@ -13,6 +13,7 @@ constexpr int kChatBlinks = 8;
 
 Client::Client(platform::Platform& platform, SeamOverrides overrides)
     : pictures(platform.Resources(), main, score, hero)
+    , sideWindows(platform.Resources(), score, hero, vosSet, exitDialog, notice)
     , layout(state, main, hero, platform.Resources(), pictures.Tables(), *this, *this)
     , sound(platform, state, main, vosSet, pictures.Tables())
     , session(platform, state, {main, score, hero, notice, exitDialog, reconnectWindow}, Seams(overrides))
@@ -52,9 +53,13 @@ session::SessionSeams Client::Seams(const SeamOverrides& overrides)
 void Client::LayoutTablePanels()
 {
     layout.LayoutTablePanels();
-    // The score board and the records panel scale with the table.
+    // The score board, the records panel, the settings, the dialogs and the illegal-play notice
+    // scale with the table.
     score.LayOut(state.UiScale);
     hero.LayOut(state.UiScale);
+    sideWindows.LayOut(state.UiScale);
+    chuPai.LayOut(state.UiScale);
+    illegalPlay.UseSmallBanner(state.UiScale < 1.0);
     chat.LayOut();
 }
 

@@ -27,6 +27,7 @@
 #include "table/hover_feedback.h"
 #include "table/information_panel.h"
 #include "table/illegal_play_notice.h"
+#include "table/side_windows.h"
 #include "table/table_layout.h"
 #include "table/table_pictures.h"
 #include "table/window_chrome.h"
@@ -81,6 +82,8 @@ public:
     forms::ReconnectWindow reconnectWindow;
     forms::VosSet vosSet;
     table::TablePictures pictures;
+    // The side windows' backgrounds and the dialogs' buttons.
+    table::SideWindows sideWindows;
     table::TableLayout layout;
     sound::SoundSubsystem sound;
     session::Session session;

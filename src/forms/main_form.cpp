@@ -71,9 +71,18 @@ constexpr ui::Colour kInfoFace = 0xDCF2FF; // 0x00BBGGRR: a warm paper colour
 constexpr ui::Colour kInfoCaptionColour = 0x1E3C6E;
 constexpr ui::Colour kInfoValueColour = 0x10207A;
 
-// The illegal-play banner, pixels.
+// The illegal-play banner, pixels, on the full-size and on the small table.
 constexpr int kBannerWidth = 178;
 constexpr int kBannerHeight = 63;
+constexpr int kBannerSmallWidth = 139;
+constexpr int kBannerSmallHeight = 49;
+
+// The dialogs, design pixels of the full-size table (scaled with it).
+constexpr int kNoticeWidth = 260;
+constexpr int kNoticeHeight = 140;
+constexpr int kExitWidth = 240;
+constexpr int kExitHeight = 130;
+constexpr ui::Colour kWarningInk = 0x10148C; // 0x00BBGGRR: a dark red on the dialog's paper
 
 template <class T>
 std::vector<T*> Array(ui::Form& form, const std::string& name, int count, ui::Control* container, bool visible)
@@ -82,6 +91,22 @@ std::vector<T*> Array(ui::Form& form, const std::string& name, int count, ui::Co
     for (T* c : controls)
         c->SetVisible(visible);
     return controls;
+}
+
+// A side window's background picture: the first control, so behind all others, stretched over
+// the whole window and disabled, so that the mouse goes through it to the window (a press
+// anywhere drags the score board).
+ui::ImageControl& Background(ui::Form& form)
+{
+    ui::ImageControl& back = form.Add<ui::ImageControl>("Back");
+    back.SetStretch(true);
+    back.SetEnabled(false);
+    return back;
+}
+
+void FillWindow(ui::ImageControl& back)
+{
+    back.Move(0, 0, back.GetForm().Width(), back.GetForm().Height());
 }
 
 template <class T> T& Lone(ui::Form& form, const std::string& name, ui::Control* container, bool visible)
@@ -155,7 +180,8 @@ MainForm::MainForm()
 }
 
 ScoreForm::ScoreForm()
-    : ID(Array<ui::Label>(form, "ID", kPositions, nullptr, true))
+    : Back(Background(form))
+    , ID(Array<ui::Label>(form, "ID", kPositions, nullptr, true))
     , Tou(Array<ui::ImageControl>(form, "Tou", kPositions, nullptr, true))
     , State(Array<ui::ListBox>(form, "State", 2 * kPositions, nullptr, true))
     , Image1(form.Add<ui::ImageControl>("Image1"))
@@ -175,6 +201,7 @@ void ScoreForm::LayOut(double scale)
 {
     const Scaler s{scale};
     form.Move(form.Left(), form.Top(), s(kScoreWidth), s(kScoreHeight));
+    FillWindow(Back);
     Image1.Move(s(kScoreWidth - kCloseInset) - kCloseWidth, s(kCloseTop), kCloseWidth, kCloseHeight);
     for (int p = 0; p < kPositions; ++p) {
         const int x = kPanelMargin + p * (kSheetWidth + kColumnGap);
@@ -190,7 +217,8 @@ void ScoreForm::LayOut(double scale)
 }
 
 HeroForm::HeroForm()
-    : Label1(form.Add<ui::Label>("Label1"))
+    : Back(Background(form))
+    , Label1(form.Add<ui::Label>("Label1"))
     , Label2(form.Add<ui::Label>("Label2"))
     , Num(form.Add<ui::ListBox>("Num"))
     , Grade(Array<ui::ListBox>(form, "Grade", kPositions, nullptr, true))
@@ -220,6 +248,7 @@ void HeroForm::LayOut(double scale)
 {
     const Scaler s{scale};
     form.Move(form.Left(), form.Top(), s(kHeroWidth), s(kHeroHeight));
+    FillWindow(Back);
     Image1.Move(s(kHeroWidth - kCloseInset) - kCloseWidth, s(kCloseTop), kCloseWidth, kCloseHeight);
     Label1.Move(s(kPanelMargin), s(kHeroNameTop), s(kNumWidth), s(kLabelHeight));
     Num.Move(s(kPanelMargin), s(kHeroListTop), s(kNumWidth), s(kHeroListHeight));
@@ -259,29 +288,53 @@ void CentreOver(ui::Form& form, const ui::Form& table)
 }
 
 NoticeDialog::NoticeDialog()
-    : Label1(form.Add<ui::Label>("Label1"))
+    : Back(Background(form))
+    , Label1(form.Add<ui::Label>("Label1"))
     , cmdOK(form.Add<ui::ImageControl>("cmdOK"))
     , cmdCancel(form.Add<ui::ImageControl>("cmdCancel"))
 {
-    form.Move(0, 0, 260, 140);
-    Label1.Move(20, 20, 220, 60);
-    cmdOK.Move(45, 95, 70, 30);
-    cmdCancel.Move(145, 95, 70, 30);
+    cmdOK.SetStretch(true);
+    cmdCancel.SetStretch(true);
+    LayOut(1.0);
+}
+
+void NoticeDialog::LayOut(double scale)
+{
+    const Scaler s{scale};
+    form.Move(form.Left(), form.Top(), s(kNoticeWidth), s(kNoticeHeight));
+    FillWindow(Back);
+    Label1.Move(s(20), s(20), s(220), s(60));
+    Label1.SetFontSize(s.ListFont());
+    cmdOK.Move(s(45), s(95), s(70), s(30));
+    cmdCancel.Move(s(145), s(95), s(70), s(30));
 }
 
 ExitDialog::ExitDialog()
-    : Label1(form.Add<ui::Label>("Label1"))
+    : Back(Background(form))
+    , Label1(form.Add<ui::Label>("Label1"))
     , Label2(form.Add<ui::Label>("Label2"))
     , cmdLeave(form.Add<ui::ImageControl>("cmdLeave"))
     , cmdCancel(form.Add<ui::ImageControl>("cmdCancel"))
 {
     Label1.SetCaption("您真的要退出吗？");
     Label2.SetCaption("游戏正在进行，逃跑会扣分！");
-    form.Move(0, 0, 240, 130);
-    Label1.Move(20, 20, 200, 20);
-    Label2.Move(20, 45, 200, 20);
-    cmdLeave.Move(40, 85, 65, 30);
-    cmdCancel.Move(135, 85, 65, 30);
+    Label2.SetForeColour(kWarningInk);
+    cmdLeave.SetStretch(true);
+    cmdCancel.SetStretch(true);
+    LayOut(1.0);
+}
+
+void ExitDialog::LayOut(double scale)
+{
+    const Scaler s{scale};
+    form.Move(form.Left(), form.Top(), s(kExitWidth), s(kExitHeight));
+    FillWindow(Back);
+    Label1.Move(s(20), s(20), s(200), s(kLabelHeight));
+    Label2.Move(s(20), s(45), s(200), s(kLabelHeight));
+    for (ui::Label* label : {&Label1, &Label2})
+        label->SetFontSize(s.ListFont());
+    cmdLeave.Move(s(40), s(85), s(65), s(30));
+    cmdCancel.Move(s(135), s(85), s(65), s(30));
 }
 
 InformationForm::InformationForm()
@@ -320,8 +373,16 @@ ChuPaiForm::ChuPaiForm()
 {
     form.SetCaption("出牌非法");
     form.SetFrameless(true);
-    form.Move(0, 0, kBannerWidth, kBannerHeight);
-    Image1.Move(0, 0, kBannerWidth, kBannerHeight);
+    LayOut(1.0);
+}
+
+void ChuPaiForm::LayOut(double scale)
+{
+    // The small table has a banner of its own at its size.
+    const int w = scale < 1.0 ? kBannerSmallWidth : kBannerWidth;
+    const int h = scale < 1.0 ? kBannerSmallHeight : kBannerHeight;
+    form.Move(form.Left(), form.Top(), w, h);
+    Image1.Move(0, 0, w, h);
 }
 
 } // namespace qfpy::forms

@@ -114,6 +114,7 @@ struct ScoreForm {
     // Places every control for the table's scale (design pixels times `scale`).
     void LayOut(double scale);
     ui::Form form{"Score"};
+    ui::ImageControl& Back; // the background picture, behind everything, never hit by the mouse
     std::vector<ui::Label*> ID;
     std::vector<ui::ImageControl*> Tou;
     std::vector<ui::ListBox*> State; // State(p) the sheet of position p, State(p + 4) its column
@@ -128,6 +129,7 @@ struct HeroForm {
     // Places every control for the table's scale (design pixels times `scale`).
     void LayOut(double scale);
     ui::Form form{"Hero"};
+    ui::ImageControl& Back; // the background picture, behind everything, never hit by the mouse
     ui::Label& Label1;
     ui::Label& Label2;
     ui::ListBox& Num;
@@ -154,28 +156,38 @@ std::string NumberText(double value);
 // Puts `form` in the middle of the table window `table`.
 void CentreOver(ui::Form& form, const ui::Form& table);
 
-// The notice dialog: a text and two buttons, OK and cancel, 70 x 30.
+// The notice dialog: a text and two buttons, OK and cancel, 70 x 30, on its background picture
+// (Back, behind everything, never hit by the mouse).
 struct NoticeDialog {
     NoticeDialog();
+    // Places every control for the table's scale (design pixels times `scale`).
+    void LayOut(double scale);
     ui::Form form{"frmOtherExit"};
+    ui::ImageControl& Back;
     ui::Label& Label1;
     ui::ImageControl& cmdOK;
     ui::ImageControl& cmdCancel;
 };
 
-// The exit dialog: the question, the running-hand warning, leave and cancel buttons, 65 x 30.
+// The exit dialog: the question, the running-hand warning, leave and cancel buttons, 65 x 30,
+// on its background picture.
 struct ExitDialog {
     ExitDialog();
+    // Places every control for the table's scale (design pixels times `scale`).
+    void LayOut(double scale);
     ui::Form form{"frmExit"};
+    ui::ImageControl& Back;
     ui::Label& Label1;
     ui::Label& Label2;
     ui::ImageControl& cmdLeave;
     ui::ImageControl& cmdCancel;
 };
 
-// The illegal-play notice: a borderless window whose whole face is one banner picture.
+// The illegal-play notice: a borderless window whose whole face is one banner picture, 178 x 63
+// on the full-size table and 139 x 49 on the small one.
 struct ChuPaiForm {
     ChuPaiForm();
+    void LayOut(double scale);
     ui::Form form{"ChuPai"};
     ui::ImageControl& Image1;
 };

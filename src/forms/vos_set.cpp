@@ -26,32 +26,54 @@ constexpr int kMargin = 28;
 constexpr int kWindowWidth = kCaptionLeft + kCaptionWidth + kToggleGap + kButtonWidth + kMargin;
 constexpr int kWindowHeight = kOkTop + kButtonHeight + kMargin;
 
+// The captions in the dark brown of the frame.
+constexpr int kCaptionFont = 11;
+constexpr int kSmallCaptionFont = 9;
+constexpr ui::Colour kCaptionInk = 0x0C1E3A; // 0x00BBGGRR
+
 const std::array<const char*, kSoundSettingRows> kCaptions = {"背景音乐", "游戏音效", "声音系统", "桌面背景"};
 
 } // namespace
 
 VosSet::VosSet()
-    : Image1(form.AddArray<ui::Label>("Image1", kSoundSettingRows))
+    : Back(form.Add<ui::ImageControl>("Back"))
+    , Image1(form.AddArray<ui::Label>("Image1", kSoundSettingRows))
     , Command2(form.AddArray<ui::ImageControl>("Command2", kSoundSettingRows))
     , Command1(form.AddArray<ui::ImageControl>("Command1", 2))
 {
     form.SetCaption("声音设置");
-    form.Move(0, 0, kWindowWidth, kWindowHeight);
+    // Stretched over the window and disabled: the mouse goes through it to the window.
+    Back.SetStretch(true);
+    Back.SetEnabled(false);
     for (std::size_t row = 0; row < kSoundSettingRows; ++row) {
-        ui::Label& caption = *Image1[row];
-        caption.SetCaption(kCaptions[row]);
-        caption.Move(kCaptionLeft, kFirstRowTop + static_cast<int>(row) * kRowPitch, kCaptionWidth, kCaptionHeight);
-        ui::ImageControl& toggle = *Command2[row];
-        toggle.Move(
-            caption.Left() + caption.Width() + kToggleGap, caption.Top() + kToggleDrop, kButtonWidth, kButtonHeight);
-        toggle.SetStretch(true);
+        Image1[row]->SetCaption(kCaptions[row]);
+        Image1[row]->SetBold(true);
+        Image1[row]->SetForeColour(kCaptionInk);
+        Command2[row]->SetStretch(true);
     }
-    ui::ImageControl& ok = *Command1[kSettingsOk];
-    ok.Move(kOkLeft, kOkTop, kButtonWidth, kButtonHeight);
-    Command1[kSettingsCancel]->Move(ok.Left() + static_cast<int>(std::lround(kCancelStepInWidths * ok.Width())),
-        ok.Top(), kButtonWidth, kButtonHeight);
     for (ui::ImageControl* button : Command1)
         button->SetStretch(true);
+    LayOut(1.0);
+}
+
+void VosSet::LayOut(double scale)
+{
+    // The small table scales the window with its sheets and dialogs, every length alike.
+    const auto s = [scale](double pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+    form.Move(form.Left(), form.Top(), s(kWindowWidth), s(kWindowHeight));
+    Back.Move(0, 0, form.Width(), form.Height());
+    for (std::size_t row = 0; row < kSoundSettingRows; ++row) {
+        ui::Label& caption = *Image1[row];
+        caption.Move(
+            s(kCaptionLeft), s(kFirstRowTop + static_cast<int>(row) * kRowPitch), s(kCaptionWidth), s(kCaptionHeight));
+        caption.SetFontSize(scale < 1.0 ? kSmallCaptionFont : kCaptionFont);
+        Command2[row]->Move(caption.Left() + caption.Width() + s(kToggleGap), caption.Top() + s(kToggleDrop),
+            s(kButtonWidth), s(kButtonHeight));
+    }
+    ui::ImageControl& ok = *Command1[kSettingsOk];
+    ok.Move(s(kOkLeft), s(kOkTop), s(kButtonWidth), s(kButtonHeight));
+    Command1[kSettingsCancel]->Move(ok.Left() + static_cast<int>(std::lround(kCancelStepInWidths * ok.Width())),
+        ok.Top(), s(kButtonWidth), s(kButtonHeight));
 }
 
 } // namespace qfpy::forms

@@ -28,7 +28,11 @@ struct VosSet {
     VosSet(const VosSet&) = delete;
     VosSet& operator=(const VosSet&) = delete;
 
+    // Places every control for the table's scale (pixels of the full-size table times `scale`).
+    void LayOut(double scale);
+
     ui::Form form{"VosSet"};
+    ui::ImageControl& Back; // the background picture, behind everything, never hit by the mouse
     std::vector<ui::Label*> Image1; // row captions
     std::vector<ui::ImageControl*> Command2; // row toggles
     std::vector<ui::ImageControl*> Command1; // OK, Cancel

@@ -65,6 +65,8 @@ void PlayBombAnimation(const HandTable& view, table::ucAniGIF& animation, bool j
     view.main.bombPlayer.SetVisible(false);
     const auto bytes = view.resources.Resource("GIF", jokerBomb ? kJokerBombAnimation : kBombAnimation);
     view.main.bombPlayer.SetVisible(true);
+    // Over everything on the table: the cards just played and the fans.
+    view.main.bombPlayer.BringToFront();
     animation.SetLoops(loops);
     if (bytes)
         animation.LoadAnimatedGIF_Array(*bytes);

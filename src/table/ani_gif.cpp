@@ -205,6 +205,9 @@ void ucAniGIF::Repaint()
         return;
     }
     const auto& frame = m_frames[static_cast<std::size_t>(m_current - 1)];
+    // The animation plays over the table: cards shown since it started stay under it.
+    if (m_control.IsShown())
+        m_control.BringToFront();
     if (m_scaleX == 1.0 && m_scaleY == 1.0) {
         m_control.SetPicture(ui::Picture::FromBitmap(frame));
     } else {

@@ -253,6 +253,80 @@ void MirrorBitmap(ui::Bitmap& bitmap, bool leftRight, bool topBottom)
                 bitmap.argb.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w));
 }
 
+namespace {
+
+constexpr double kSmoothOutlineFrom = 1.25;
+
+// A box blur of `radius` over rows and then columns, edges repeated, of one plane of values.
+void BoxBlur(std::vector<double>& plane, int width, int height, int radius)
+{
+    std::vector<double> line;
+    auto pass = [&](int count, int length, auto index) {
+        for (int k = 0; k < count; ++k) {
+            line.assign(static_cast<std::size_t>(length), 0.0);
+            for (int i = 0; i < length; ++i) {
+                double sum = 0;
+                for (int d = -radius; d <= radius; ++d)
+                    sum += plane[index(k, std::clamp(i + d, 0, length - 1))];
+                line[static_cast<std::size_t>(i)] = sum / (2 * radius + 1);
+            }
+            for (int i = 0; i < length; ++i)
+                plane[index(k, i)] = line[static_cast<std::size_t>(i)];
+        }
+    };
+    const auto w = static_cast<std::size_t>(width);
+    pass(height, width, [w](int y, int x) { return static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x); });
+    pass(width, height, [w](int x, int y) { return static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x); });
+}
+
+// Redraws the outline of an enlarged bitmap: its alpha, blurred over about the enlargement,
+// is cut again at one half with a soft edge a pixel wide, which follows the shape's curve
+// instead of the source's pixel steps. Colours inside stay as they are; pixels that the new
+// outline takes in get the blurred colour of their neighbours.
+void SmoothOutline(ui::Bitmap& bitmap, double enlarged)
+{
+    const int radius = std::max(1, static_cast<int>(std::lround(enlarged / 2)));
+    const std::size_t n = bitmap.argb.size();
+    std::vector<double> a(n), r(n), g(n), b(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = bitmap.argb[i];
+        const double alpha = ((p >> 24) & 0xFF) / 255.0;
+        a[i] = alpha;
+        r[i] = alpha * ((p >> 16) & 0xFF);
+        g[i] = alpha * ((p >> 8) & 0xFF);
+        b[i] = alpha * (p & 0xFF);
+    }
+    std::vector<double> softA = a, softR = r, softG = g, softB = b;
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto* plane : {&softA, &softR, &softG, &softB})
+            BoxBlur(*plane, bitmap.width, bitmap.height, radius);
+    // The blurred edge rises by about 1 / (2 radius + 1) a pixel: cut over one pixel round 0.5.
+    const double halfWidth = 0.5 / (2 * radius + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = std::clamp((softA[i] - (0.5 - halfWidth)) / (2 * halfWidth), 0.0, 1.0);
+        const double alpha = t * t * (3 - 2 * t);
+        if (alpha <= 0) {
+            bitmap.argb[i] = 0;
+            continue;
+        }
+        // The pixel's own colour where it had one, else its neighbours'.
+        const bool own = a[i] >= 0.5;
+        const double weight = own ? a[i] : softA[i];
+        if (weight <= 0) {
+            bitmap.argb[i] = 0;
+            continue;
+        }
+        auto channel = [&](double premultiplied) {
+            return static_cast<std::uint32_t>(std::clamp(std::lround(premultiplied / weight), 0L, 255L));
+        };
+        const auto alpha8 = static_cast<std::uint32_t>(std::clamp(std::lround(alpha * 255), 0L, 255L));
+        bitmap.argb[i] = (alpha8 << 24) | (channel(own ? r[i] : softR[i]) << 16) | (channel(own ? g[i] : softG[i]) << 8)
+            | channel(own ? b[i] : softB[i]);
+    }
+}
+
+} // namespace
+
 std::shared_ptr<ui::Bitmap> ScaleBitmap(const ui::Bitmap& source, int width, int height)
 {
     auto out = std::make_shared<ui::Bitmap>(width, height, 0);
@@ -293,6 +367,9 @@ std::shared_ptr<ui::Bitmap> ScaleBitmap(const ui::Bitmap& source, int width, int
             out->argb[static_cast<std::size_t>(y) * width + x] = pixel;
         }
     }
+    const double enlarged = std::min(1.0 / fx, 1.0 / fy);
+    if (enlarged >= kSmoothOutlineFrom)
+        SmoothOutline(*out, enlarged);
     return out;
 }
 

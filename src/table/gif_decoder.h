@@ -69,7 +69,9 @@ std::vector<std::shared_ptr<ui::Bitmap>> ComposeAll(const GifAnimation& animatio
 void MirrorBitmap(ui::Bitmap& bitmap, bool leftRight, bool topBottom);
 
 // A copy scaled to `width` x `height` with bilinear filtering (transparent edges stay clean:
-// colours are blended premultiplied by their alpha).
+// colours are blended premultiplied by their alpha). Enlarged by a quarter or more on both axes,
+// the outline of the opaque part is drawn as a smooth curve a pixel wide rather than as the
+// enlarged steps of the source's pixels (a GIF pixel is either transparent or not).
 std::shared_ptr<ui::Bitmap> ScaleBitmap(const ui::Bitmap& source, int width, int height);
 
 } // namespace qfpy::table

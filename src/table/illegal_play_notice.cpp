@@ -1,8 +1,19 @@
 #include "table/illegal_play_notice.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include "table/gif_decoder.h"
 #include "table/image_tables.h"
 
 namespace qfpy::table {
+
+namespace {
+
+// How far (per channel) a pixel of the banner may lie from its key colour and still be left out.
+constexpr int kKeyTolerance = 16;
+
+} // namespace
 
 IllegalPlayNotice::IllegalPlayNotice(
     platform::Platform& platform, forms::ChuPaiForm& notice, const forms::MainForm& main)
@@ -20,7 +31,31 @@ IllegalPlayNotice::IllegalPlayNotice(
 
 void IllegalPlayNotice::Load()
 {
-    LoadGifInto(m_resources, m_notice.Image1, kBannerId);
+    LoadGifInto(m_resources, m_notice.Image1, m_bannerId);
+    // The banner lies on a key colour (its top-left pixel) round its rounded corners: the window
+    // leaves those pixels out, so the table shows there. The picture's colours are quantized, so
+    // the window's outline is cut from a copy in which every pixel near the key is the key.
+    const auto bytes = m_resources.Resource("GIF", m_bannerId);
+    const auto image = bytes ? DecodeGif(*bytes) : std::nullopt;
+    if (!image || image->frames.empty() || image->frames[0].argb.empty()) {
+        m_notice.form.ClearShape();
+    } else {
+        const GifFrame& face = image->frames[0];
+        auto outline = std::make_shared<ui::Bitmap>(face.width, face.height);
+        const std::uint32_t key = face.argb[0];
+        auto near = [key](std::uint32_t argb) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((argb >> shift) & 0xFF) - static_cast<int>((key >> shift) & 0xFF))
+                    > kKeyTolerance)
+                    return false;
+            return true;
+        };
+        for (std::size_t i = 0; i < outline->argb.size() && i < face.argb.size(); ++i)
+            outline->argb[i] = near(face.argb[i]) ? key : face.argb[i];
+        // 0xAARRGGBB to the system's 0x00BBGGRR.
+        const ui::Colour colour = ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16);
+        m_notice.form.SetShape(ui::Picture::FromBitmap(std::move(outline)), colour);
+    }
     m_loaded = true;
     m_timer1->SetEnabled(true);
 }

@@ -36,7 +36,8 @@ constexpr std::array<Box, forms::kPositions> kAvatars{{
 constexpr std::array<double, forms::kPositions> kPanelLefts{181, 165, 509, 852};
 constexpr std::array<double, 3> kOwnPanelTops{700, 724, 744};
 constexpr std::array<double, 3> kOtherPanelTops{15, 40, 64};
-constexpr double kPanelWidth = 150;
+// Short of the ticker lines, which start at 312.
+constexpr double kPanelWidth = 125;
 constexpr double kPanelHeight = 18;
 
 // The button bar: send on its own, then two rows of four.
@@ -76,6 +77,10 @@ constexpr double kTickerHeight = 13;
 constexpr int kSmallFont = 8;
 constexpr int kOwnScoreSmallFont = 10;
 constexpr int kCountdownSmallFont = 12;
+constexpr int kCountdownFont = 13;
+// Names, coins, levels and the location in cream on the dark wood of the bars and the strip
+// (0x00BBGGRR; more than 7 : 1 against the lightest wood).
+constexpr ui::Colour kBarText = 0xC8F0FF;
 
 // The chat switch: pixels as they stand at full scale, a shorter box on small screens.
 constexpr Box kChatSwitch{594, 695, 25, 33};
@@ -88,8 +93,9 @@ constexpr int kAdvertInset = 2;
 // The turn clock rests below the visible table until it is shown next to a player; its
 // digits sit 48 right of and 5 below its corner.
 constexpr Box kClock{920, 778, 81, 38};
-// The landlord mark's size; the bidding places it.
-constexpr double kLandlordMarkSize = 52;
+// The landlord mark's size; the bidding places it, at its spots clear of the first card of a
+// 33-card hand at both scales.
+constexpr double kLandlordMarkSize = 36;
 constexpr Point kClockDigitsOffset{48, 5};
 constexpr double kClockDigitsSize = 24;
 
@@ -215,13 +221,18 @@ void TableLayout::LayoutTablePanels()
         ui::Label* lines[] = {m.Nid[p], m.Cash[p], m.Level[p]};
         for (std::size_t line = 0; line < tops.size(); ++line)
             lines[line]->Move(X(kPanelLefts[p]), Y(tops[line]), X(kPanelWidth), Y(kPanelHeight));
+        for (ui::Label* line : lines)
+            line->SetForeColour(kBarText);
         if (small) {
             m.Cash[p]->SetFontSize(kSmallFont);
             m.Level[p]->SetFontSize(kSmallFont);
         }
+        // The marks' pictures have one size: the small table squeezes them into their boxes.
         const Point& mark = kMarkSpots[p];
         m.OK[p]->Move(X(mark.x), Y(mark.y), X(kMarkWidth), Y(kMarkHeight));
+        m.OK[p]->SetStretch(small);
         m.first[p]->Move(X(mark.x), Y(mark.y), X(kMarkWidth), Y(kMarkHeight));
+        m.first[p]->SetStretch(small);
     }
 
     m.AnNiu[forms::kBarSend]->Move(
@@ -231,6 +242,10 @@ void TableLayout::LayoutTablePanels()
         const double top = b - forms::kBarChat < kBarButtonsPerRow ? kBarTopRow : kBarBottomRow;
         m.AnNiu[b]->Move(X(kBarLefts[column]), Y(top), X(kBarWidth), Y(kBarHeight));
     }
+    // The small table's bar pictures (and the send button's, which has no small one) are fitted
+    // to their scaled boxes.
+    for (ui::ImageControl* button : m.AnNiu)
+        button->SetStretch(small);
     // Normal pictures: pairs 0..2 are send, chat, start; pair 3 (continue) takes the place of
     // start after a hand, so buttons 3..8 use pairs 4..9.
     constexpr int kFirstPairAfterContinue = 3;
@@ -243,6 +258,7 @@ void TableLayout::LayoutTablePanels()
     m.AnNiuPressed[forms::kBarStart] = true;
 
     m.Location.Move(X(kLocationLabel.left), Y(kLocationLabel.top), X(kLocationLabel.width), Y(kLocationLabel.height));
+    m.Location.SetForeColour(kBarText);
     m.imgLocation.Move(
         X(kLocationStrip.left), Y(kLocationStrip.top), X(kLocationStrip.width), Y(kLocationStrip.height));
     m.imgLocation.SetStretch(true);
@@ -296,8 +312,10 @@ void TableLayout::LayoutTablePanels()
     m.imgDizhu.SetStretch(small);
     m.Number.Move(m.Time_Img.Left() + X(kClockDigitsOffset.x), m.Time_Img.Top() + Y(kClockDigitsOffset.y),
         X(kClockDigitsSize), Y(kClockDigitsSize));
-    if (small)
-        m.Number.SetFontSize(kCountdownSmallFont);
+    // The digits stand in the middle of the clock's dark panel.
+    m.Number.SetAlign(ui::Alignment::Center);
+    m.Number.SetBold(true);
+    m.Number.SetFontSize(small ? kCountdownSmallFont : kCountdownFont);
 }
 
 void TableLayout::LayoutTableCards()

@@ -201,5 +201,32 @@ TEST(Bitmaps, MirrorAndScale)
         EXPECT_EQ(p, 0xFF102030u);
 }
 
+TEST(Bitmaps, AnEnlargedOutlineFollowsItsShapeNotTheSourcePixels)
+{
+    // A diagonal edge of hard pixels (a GIF frame's), enlarged three times: the outline moves by
+    // a pixel or so from row to row, not by three pixels every third row; the inside keeps its
+    // colour and the outside stays clear.
+    ui::Bitmap steps(12, 12, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (x > y)
+                steps.argb[static_cast<std::size_t>(y) * 12 + x] = 0xFFC01020;
+    const auto big = ScaleBitmap(steps, 36, 36);
+    auto alpha = [&](int x, int y) { return big->argb[static_cast<std::size_t>(y) * 36 + x] >> 24; };
+    int previous = -1;
+    for (int y = 4; y < 30; ++y) {
+        int edge = 0;
+        while (edge < 36 && alpha(edge, y) < 128)
+            ++edge;
+        if (previous >= 0) {
+            EXPECT_LE(edge - previous, 2) << "row " << y;
+            EXPECT_GE(edge - previous, 0) << "row " << y;
+        }
+        previous = edge;
+    }
+    EXPECT_EQ(big->argb[static_cast<std::size_t>(5) * 36 + 33], 0xFFC01020u);
+    EXPECT_EQ(big->argb[static_cast<std::size_t>(33) * 36 + 5], 0u);
+}
+
 } // namespace
 } // namespace qfpy::table

@@ -1,6 +1,9 @@
 // The picture set as the client gets it: every id the table names is compiled in, at its size,
 // with a transparent background where it lies on the table, and the card pictures follow the
 // id rules (checked by what they show: red marks only on diamonds, hearts and the big joker).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/qt/qt_resource_store.h"
 #include "table/extra_pictures.h"
 #include "table/gif_decoder.h"
+#include "table/hand_layout.h"
 
 namespace qfpy::table {
 namespace {
@@ -83,11 +87,21 @@ std::map<int, Expected> ListedPictures()
     range(kCloseNormal, kMinimizePressed, {18, 16});
     want[kWindowIcon] = {16, 16};
     want[kTurnClock] = {81, 38};
-    want[kLandlordMark] = {52, 52};
+    want[kLandlordMark] = {36, 36};
     want[kAdvertFrame] = {82, 80};
     want[kLocationStrip] = {394, 39};
     want[kDealStack] = {90, 120};
-    want[kIllegalPlayBanner] = {178, 63};
+    want[kIllegalPlayBanner] = {178, 63, 1, false};
+    want[kIllegalPlayBannerSmall] = {kIllegalPlayBannerSmallWidth, kIllegalPlayBannerSmallHeight, 1, false};
+    for (int first : {kExitLeaveButton, kExitCancelButton})
+        range(first, first + kButtonPressed, {65, 30});
+    for (int first : {kNoticeOkButton, kNoticeCancelButton})
+        range(first, first + kButtonPressed, {70, 30});
+    want[kScoreBoardBack] = {kScoreBoardBackSize.width, kScoreBoardBackSize.height, 1, false};
+    want[kRecordsBack] = {kRecordsBackSize.width, kRecordsBackSize.height, 1, false};
+    want[kSettingsBack] = {kSettingsBackSize.width, kSettingsBackSize.height, 1, false};
+    want[kExitDialogBack] = {kExitDialogBackSize.width, kExitDialogBackSize.height, 1, false};
+    want[kNoticeDialogBack] = {kNoticeDialogBackSize.width, kNoticeDialogBackSize.height, 1, false};
     range(kFinishedFirst, kFinishedThird, {57, 29});
     range(kSpeakBoxFirst, kSpeakBoxFirst + 3, {kSpeakBoxWidth, kSpeakBoxHeight, 1, false});
     return want;
@@ -105,7 +119,7 @@ TEST(PictureSet, EveryListedIdResolvesAtItsSize)
 {
     platform::QtResourceStore store;
     const auto want = ListedPictures();
-    EXPECT_EQ(want.size(), 347u);
+    EXPECT_EQ(want.size(), 365u);
     for (const auto& [id, e] : want) {
         SCOPED_TRACE("id " + std::to_string(id));
         const auto gif = Load(store, id);
@@ -208,6 +222,115 @@ TEST(PictureSet, CardIdsFollowTheRulesAtEverySize)
                     EXPECT_EQ(reds, 0);
             }
     EXPECT_EQ(seen.size(), 54u * 3);
+}
+
+// The narrowest strip of a card that the next card of the own hand leaves visible, in pixels of
+// the card control: hands of 2 to 33 cards as dealt and as arranged after a shown hand, lefts
+// rounded as the table rounds them.
+int NarrowestVisibleStrip(double scale)
+{
+    const int width = static_cast<int>(std::lround(90 * scale));
+    const double anchor = static_cast<double>(std::lround(500 * scale));
+    int least = width;
+    for (int n = 2; n <= 33; ++n)
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto dealt = [&](int k) { return std::lround(LocalHandLeft(anchor, n, k, width, scale)); };
+            const auto arranged = [&](int k) { return std::lround(ArrangeHandLeft(0, anchor, n, k, width, scale)); };
+            least = std::min<int>(least, static_cast<int>(dealt(i + 1) - dealt(i)));
+            least = std::min<int>(least, static_cast<int>(arranged(i + 1) - arranged(i)));
+        }
+    return least;
+}
+
+// Ink of a card face: the suits' red, or the near-black of the black suits (the card's grey edge
+// and the paper are neither).
+bool Ink(std::uint32_t p)
+{
+    if ((p >> 24) == 0)
+        return false;
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return (r > 140 && g < 110 && b < 110) || std::max({r, g, b}) < 100;
+}
+
+TEST(PictureSet, OwnHandCardsShowTheirWholeIndexInTheStripTheNextCardLeavesAtBothScales)
+{
+    // Full faces at 1024 x 768, small ones at 800 x 600; each drawn stretched into its control.
+    struct Scale {
+        const char* name;
+        double scale;
+        bool small;
+    };
+    platform::QtResourceStore store;
+    for (const Scale& sc : {Scale{"1024x768", 1.0, false}, Scale{"800x600", 0.78125, true}}) {
+        SCOPED_TRACE(sc.name);
+        const auto tables = BuildImageTables(sc.small);
+        const int control = static_cast<int>(std::lround(90 * sc.scale));
+        const int stripControl = NarrowestVisibleStrip(sc.scale);
+        EXPECT_GE(stripControl, sc.small ? 12 : 19);
+        std::set<int> faces;
+        for (int index = 3; index < 64; ++index)
+            if (const int id = tables.CardFaceRes[static_cast<std::size_t>(index)]; id != 0 && id != 18)
+                faces.insert(id);
+        EXPECT_EQ(faces.size(), 54u); // 13 ranks in four suits, both jokers
+        for (int id : faces) {
+            SCOPED_TRACE("id " + std::to_string(id));
+            const auto gif = Load(store, id);
+            ASSERT_TRUE(gif);
+            const auto face = ComposeAll(*gif).front();
+            const int w = face->width;
+            // The strip in the picture's own pixels.
+            const int strip = stripControl * w / control;
+            auto at = [&](int x, int y) { return face->argb[static_cast<std::size_t>(y) * w + x]; };
+            // Rows of the upper half with ink inside the strip: the rank, then the suit (or the
+            // two characters of a joker), each a run of rows.
+            std::vector<int> inkRows;
+            for (int y = 0; y < face->height / 2; ++y)
+                for (int x = 1; x < strip; ++x)
+                    if (Ink(at(x, y))) {
+                        inkRows.push_back(y);
+                        break;
+                    }
+            ASSERT_FALSE(inkRows.empty());
+            int runs = 1;
+            for (std::size_t k = 1; k < inkRows.size(); ++k)
+                runs += inkRows[k] != inkRows[k - 1] + 1;
+            EXPECT_GE(runs, 2) << "rank and suit";
+            // Nothing of the index reaches the strip's edge: the columns from the edge on are
+            // paper in every row of it.
+            for (int y = inkRows.front(); y <= inkRows.back(); ++y)
+                for (int x = strip - 1; x < strip + 2; ++x)
+                    ASSERT_FALSE(Ink(at(x, y))) << "ink at " << x << "," << y << " beyond the strip of " << strip;
+        }
+    }
+}
+
+TEST(PictureSet, TheIllegalPlayBannersLieOnAKeyColourOnlyRoundTheirCorners)
+{
+    // The notice's window leaves out every pixel within 16 a channel of the top-left one.
+    platform::QtResourceStore store;
+    for (int id : {kIllegalPlayBanner, kIllegalPlayBannerSmall}) {
+        SCOPED_TRACE(id);
+        const auto gif = Load(store, id);
+        ASSERT_TRUE(gif);
+        const auto face = ComposeAll(*gif).front();
+        const int w = face->width, h = face->height;
+        auto at = [&](int x, int y) { return face->argb[static_cast<std::size_t>(y) * w + x]; };
+        const std::uint32_t key = at(0, 0);
+        auto nearKey = [key](std::uint32_t c) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((c >> shift) & 0xFF) - static_cast<int>((key >> shift) & 0xFF)) > 16)
+                    return false;
+            return true;
+        };
+        EXPECT_EQ(key >> 24, 0xFFu); // opaque: the window's shape, not transparency, cuts it
+        for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+            EXPECT_TRUE(nearKey(at(x, y)));
+        // The key is only outside the rounded rim: none along the middle lines.
+        for (int x = 0; x < w; ++x)
+            ASSERT_FALSE(nearKey(at(x, h / 2))) << x;
+        for (int y = 0; y < h; ++y)
+            ASSERT_FALSE(nearKey(at(w / 2, y))) << y;
+    }
 }
 
 TEST(PictureSet, EveryIdOfTheLookupTablesResolvesAtBothScales)

@@ -60,6 +60,22 @@ QPainterPath Star(QPointF c, qreal outer, qreal inner, int points, qreal turn = 
     return p;
 }
 
+// A burst with rounded lobes: the outline swings out to `outer` and back to `inner` in curves,
+// with no straight edge anywhere, so that it stays smooth when the table draws it enlarged.
+QPainterPath Burst(QPointF c, qreal outer, qreal inner, int lobes, qreal turn = 0)
+{
+    QPainterPath p;
+    auto at = [&](qreal a, qreal r) { return QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a)); };
+    const qreal step = 2 * M_PI / lobes;
+    p.moveTo(at(turn, inner));
+    for (int i = 0; i < lobes; ++i) {
+        const qreal a = turn + i * step;
+        p.cubicTo(at(a + step * 0.15, outer * 1.02), at(a + step * 0.85, outer * 1.02), at(a + step, inner));
+    }
+    p.closeSubpath();
+    return p;
+}
+
 void Spark(QPainter& painter, QPointF at, qreal size, qreal turn)
 {
     painter.fillPath(Star(at, size, size * 0.35, 6, turn), QColor(0xff, 0xd2, 0x30));
@@ -94,8 +110,8 @@ void Bomb(QPainter& painter)
 void FireBall(QPainter& painter, QPointF c, qreal r, bool withWord)
 {
     painter.setPen(Qt::NoPen);
-    painter.fillPath(Star(c, r, r * 0.62, 11), QColor(0xd8, 0x2a, 0x10));
-    painter.fillPath(Star(c, r * 0.82, r * 0.55, 9, 0.2), QColor(0xff, 0x7a, 0x14));
+    painter.fillPath(Burst(c, r, r * 0.74, 9), QColor(0xd8, 0x2a, 0x10));
+    painter.fillPath(Burst(c, r * 0.84, r * 0.62, 7, 0.2), QColor(0xff, 0x7a, 0x14));
     QRadialGradient core(c, r * 0.6);
     core.setColorAt(0, QColor(0xff, 0xff, 0xd8));
     core.setColorAt(1, QColor(0xff, 0xc0, 0x28));
@@ -157,7 +173,7 @@ Picture BombAnimation()
         glow.setColorAt(1, QColor(0xff, 0xc0, 0x30));
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
-        painter.drawPath(Star(kBombCentre, 64, 46, 12));
+        painter.drawPath(Burst(kBombCentre, 62, 50, 10));
         painter.setBrush(QColor(0xff, 0xf4, 0xb0)); // the burning fuse end flares with it
         painter.drawEllipse(kFuseTip, 11, 11);
         painter.end();

@@ -42,6 +42,8 @@ using PictureSet = std::vector<Picture>;
 // Table greens: the felt the pictures are matted against.
 inline const QColor kFelt(0x1f, 0x6e, 0x3e);
 inline const QColor kBarWood(0x4a, 0x2a, 0x16);
+// The paper of the side windows (score board, records, settings, dialogs).
+inline const QColor kPanelPaper(0xf4, 0xe6, 0xc4);
 
 // Every picture is drawn twice: at scale 1, and at scale 2 for screens of 125 % and more. A
 // canvas from Blank() has scale pixels a side for each logical pixel and that device pixel ratio,

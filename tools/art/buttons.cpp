@@ -4,12 +4,13 @@
 #include <QPainterPath>
 
 #include "art.h"
+#include "table/extra_pictures.h"
 
 namespace qfpy::art {
 
 namespace {
 
-enum class Look { Normal, Hover, Disabled };
+enum class Look { Normal, Hover, Pressed, Disabled };
 
 struct Palette {
     QColor top;
@@ -45,8 +46,13 @@ QImage Button(int w, int h, const QString& caption, const Palette& base, Look lo
     const QRectF r(0.5, 0.5, w - 1.0, h - 1.0);
     const qreal radius = std::min(h * 0.35, 9.0);
     QLinearGradient fill(0, 0, 0, h);
-    const QColor top = look == Look::Hover ? p.top.lighter(118) : p.top;
-    const QColor bottom = look == Look::Hover ? p.bottom.lighter(125) : p.bottom;
+    QColor top = look == Look::Hover ? p.top.lighter(118) : p.top;
+    QColor bottom = look == Look::Hover ? p.bottom.lighter(125) : p.bottom;
+    if (look == Look::Pressed) {
+        // Pushed in: lit from below, darker, the words a pixel lower.
+        top = p.bottom.darker(115);
+        bottom = p.top.darker(105);
+    }
     fill.setColorAt(0, top);
     fill.setColorAt(0.5, bottom.lighter(108));
     fill.setColorAt(1, bottom);
@@ -58,14 +64,55 @@ QImage Button(int w, int h, const QString& caption, const Palette& base, Look lo
     gloss.addRoundedRect(
         QRectF(r.left() + 2, r.top() + 1.5, r.width() - 4, r.height() * 0.45), radius * 0.8, radius * 0.8);
     QLinearGradient shine(0, 0, 0, h * 0.5);
-    shine.setColorAt(0, QColor(255, 255, 255, look == Look::Disabled ? 60 : 120));
+    shine.setColorAt(0, QColor(255, 255, 255, look == Look::Disabled || look == Look::Pressed ? 60 : 120));
     shine.setColorAt(1, QColor(255, 255, 255, 10));
     painter.fillPath(gloss, shine);
     const QColor edge = look == Look::Hover ? QColor(0xff, 0xf3, 0x8a) : p.edge;
     painter.setPen(QPen(edge, look == Look::Hover ? 2.0 : 1.0));
     painter.drawPath(body);
     const int px = textPx > 0 ? textPx : static_cast<int>(h * 0.5);
-    OutlinedText(painter, r, caption, Font(px, true), p.text, p.textOutline, look == Look::Disabled ? 0.8 : 1.4);
+    OutlinedText(painter, look == Look::Pressed ? r.translated(0, 1) : r, caption, Font(px, true), p.text,
+        p.textOutline, look == Look::Disabled ? 0.8 : 1.4);
+    return image;
+}
+
+// `image` at the top left of a transparent picture of `width` x `height`.
+QImage OnTop(const QImage& image, int width, int height)
+{
+    QImage out = Blank(width, height);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    return out;
+}
+
+// An option switch: a rounded slot with the knob at the right and a lit 开 while the option is
+// on, the knob at the left and a dark 关 while it is off.
+QImage Switch(int w, int h, bool on)
+{
+    QImage image = Blank(w, h);
+    QPainter painter(&image);
+    Prepare(painter);
+    const QRectF slot(0.5, 0.5, w - 1.0, h - 1.0);
+    const qreal radius = slot.height() / 2;
+    QLinearGradient fill(0, 0, 0, h);
+    fill.setColorAt(0, on ? QColor(0x3c, 0xa8, 0x4c) : QColor(0x5a, 0x4a, 0x3e));
+    fill.setColorAt(1, on ? QColor(0x16, 0x6a, 0x26) : QColor(0x32, 0x26, 0x1e));
+    painter.setPen(QPen(QColor(0x2a, 0x14, 0x06), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(slot, radius, radius);
+    const qreal knob = slot.height() - 4;
+    const QRectF knobBox(on ? slot.right() - 2 - knob : slot.left() + 2, slot.top() + 2, knob, knob);
+    QRadialGradient metal(knobBox.center() - QPointF(knob * 0.2, knob * 0.2), knob * 0.7);
+    metal.setColorAt(0, QColor(0xff, 0xf6, 0xd8));
+    metal.setColorAt(1, QColor(0xc8, 0xa8, 0x6a));
+    painter.setPen(QPen(QColor(0x6a, 0x4a, 0x1c), 1));
+    painter.setBrush(metal);
+    painter.drawEllipse(knobBox);
+    const QRectF words(on ? slot.left() + 4 : knobBox.right() + 2, slot.top(),
+        on ? knobBox.left() - slot.left() - 6 : slot.right() - knobBox.right() - 6, slot.height());
+    OutlinedText(painter, words, on ? QStringLiteral("开") : QStringLiteral("关"), Font(15, true),
+        on ? QColor(0xff, 0xff, 0xff) : QColor(0xe8, 0xd8, 0xc0),
+        on ? QColor(0x0c, 0x40, 0x14) : QColor(0x1c, 0x10, 0x08), 1.2);
     return image;
 }
 
@@ -77,33 +124,55 @@ void AddButtons(PictureSet& set)
     // has no send pair.
     const QString bar[10] = {"发送", "聊天", "开始", "继续", "设置", "隐藏", "战绩", "记录", "规则", "退出"};
     for (int b = 0; b < 10; ++b) {
+        // The 55 x 31 pictures stand in 60 x 30 buttons: the button is drawn in their top 30 rows.
         const int w = b == 0 ? 48 : 55;
         const int h = b == 0 ? 30 : 31;
-        set.push_back(Single(150 + 2 * b, Button(w, h, bar[b], kBar, Look::Normal, 15), kBarWood));
-        set.push_back(Single(151 + 2 * b, Button(w, h, bar[b], kBar, Look::Hover, 15), kBarWood));
+        set.push_back(Single(150 + 2 * b, OnTop(Button(w, 30, bar[b], kBar, Look::Normal, 15), w, h), kBarWood));
+        set.push_back(Single(151 + 2 * b, OnTop(Button(w, 30, bar[b], kBar, Look::Hover, 15), w, h), kBarWood));
         if (b > 0) {
             set.push_back(Single(281 + 2 * b, Button(43, 24, bar[b], kBar, Look::Normal, 12), kBarWood));
             set.push_back(Single(282 + 2 * b, Button(43, 24, bar[b], kBar, Look::Hover, 12), kBarWood));
         }
     }
 
-    // Dialog buttons: ok and cancel (normal, hover), off, on, and two plain backgrounds.
-    set.push_back(Single(170, Button(70, 29, "确定", kBlue, Look::Normal, 15)));
-    set.push_back(Single(171, Button(70, 29, "确定", kBlue, Look::Hover, 15)));
-    set.push_back(Single(172, Button(70, 29, "取消", kBlue, Look::Normal, 15)));
-    set.push_back(Single(173, Button(70, 29, "取消", kBlue, Look::Hover, 15)));
-    set.push_back(Single(174, Button(64, 26, "关", kGrey, Look::Normal, 14)));
-    set.push_back(Single(175, Button(64, 26, "开", kGreen, Look::Normal, 14)));
-    set.push_back(Single(176, Button(64, 26, "", kBlue, Look::Normal)));
-    set.push_back(Single(177, Button(64, 26, "", kGreen, Look::Normal)));
+    // Dialog buttons in the bar's wood: ok and cancel (normal, hover), the option switches, and
+    // two plain backgrounds. An option's button shows while the option is on (174, a click turns
+    // it off) or off (175): each reads what is on now, a lit 开 or a dark 关.
+    set.push_back(Single(170, Button(70, 29, "确定", kBar, Look::Normal, 15), kPanelPaper));
+    set.push_back(Single(171, Button(70, 29, "确定", kBar, Look::Hover, 15), kPanelPaper));
+    set.push_back(Single(172, Button(70, 29, "取消", kBar, Look::Normal, 15), kPanelPaper));
+    set.push_back(Single(173, Button(70, 29, "取消", kBar, Look::Hover, 15), kPanelPaper));
+    set.push_back(Single(174, Switch(64, 26, true), kPanelPaper));
+    set.push_back(Single(175, Switch(64, 26, false), kPanelPaper));
+    set.push_back(Single(176, Button(64, 26, "", kBlue, Look::Normal), kPanelPaper));
+    set.push_back(Single(177, Button(64, 26, "", kGreen, Look::Normal), kPanelPaper));
+
+    // The exit and notice dialogs' buttons, normal, hover and pressed.
+    const struct {
+        int first;
+        int w, h;
+        const char* caption;
+    } dialogButtons[] = {
+        {table::kExitLeaveButton, 65, 30, "离开"},
+        {table::kExitCancelButton, 65, 30, "取消"},
+        {table::kNoticeOkButton, 70, 30, "确定"},
+        {table::kNoticeCancelButton, 70, 30, "取消"},
+    };
+    for (const auto& b : dialogButtons) {
+        set.push_back(Single(b.first, Button(b.w, b.h, b.caption, kBar, Look::Normal, 15), kPanelPaper));
+        set.push_back(Single(b.first + 1, Button(b.w, b.h, b.caption, kBar, Look::Hover, 15), kPanelPaper));
+        set.push_back(Single(b.first + 2, Button(b.w, b.h, b.caption, kBar, Look::Pressed, 15), kPanelPaper));
+    }
 
     // Play buttons: play, hint, pass in three looks; sort, last round, restore in two.
     const QString play[3] = {"出牌", "提示", "不出"};
     const Palette* playColours[3] = {&kPlay, &kTool, &kBid};
+    // The 66 x 38 pictures stand in 60 x 40 buttons: the button is drawn in their left 60 columns.
     for (int n = 0; n < 3; ++n) {
-        set.push_back(Single(178 + 3 * n, Button(66, 38, play[n], *playColours[n], Look::Normal, 19)));
-        set.push_back(Single(179 + 3 * n, Button(66, 38, play[n], *playColours[n], Look::Hover, 19)));
-        set.push_back(Single(180 + 3 * n, Button(66, 38, play[n], *playColours[n], Look::Disabled, 19)));
+        const Palette& colours = *playColours[n];
+        set.push_back(Single(178 + 3 * n, OnTop(Button(60, 38, play[n], colours, Look::Normal, 19), 66, 38)));
+        set.push_back(Single(179 + 3 * n, OnTop(Button(60, 38, play[n], colours, Look::Hover, 19), 66, 38)));
+        set.push_back(Single(180 + 3 * n, OnTop(Button(60, 38, play[n], colours, Look::Disabled, 19), 66, 38)));
     }
     const QString tools[3] = {"排序", "上一轮", "还原"};
     for (int n = 0; n < 3; ++n) {

@@ -138,37 +138,74 @@ void CardBlank(QPainter& painter, int w, int h)
     painter.drawPath(RoundedCard(r, radius));
 }
 
-// Rank above suit in the top-left corner (and turned round in the bottom-right one).
-void CornerIndex(QPainter& painter, int w, int h, int rank, int suit, qreal scale, bool both)
+// The corner index: rank above suit in a column at the top-left corner (and turned round in the
+// bottom-right one). In the own hand each card covers all of the one before it but a strip at
+// its left edge: the column keeps inside that strip at either table scale (19 pixels of the
+// full face, 12 of the small one, a pixel or two of paper to spare), so every card of a fanned
+// hand shows its whole rank and suit. Glyphs wider than the column ("10", the jokers' 大王) are
+// narrowed to it.
+struct IndexColumn {
+    qreal left;
+    qreal top;
+    qreal width;
+    qreal rankPx; // the rank's glyph size
+    qreal suitWidth;
+    qreal suitHeight;
+    qreal gap; // between rank and suit
+};
+
+IndexColumn ColumnFor(Detail detail)
 {
+    switch (detail) {
+    case Detail::Full:
+        return {2.5, 4, 14.5, 20, 11.5, 12.5, 3};
+    case Detail::Small:
+        return {2, 3, 8.5, 15, 8, 9, 2};
+    case Detail::Miniature:
+    default:
+        return {2, 3, 18, 24, 13, 14, 2};
+    }
+}
+
+// `text` as a filled path whose ink starts at `top` and is centred on the column, at most the
+// column's width (narrowed, never widened) and `inkHeight` high. Returns the ink's bottom.
+qreal ColumnText(QPainter& painter, const IndexColumn& col, qreal top, qreal inkHeight, const QString& text,
+    const QFont& font, const QColor& ink)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF box = path.boundingRect();
+    if (box.isEmpty())
+        return top;
+    const qreal sy = inkHeight / box.height();
+    const qreal sx = std::min(sy, col.width / box.width());
+    QTransform t;
+    t.translate(col.left + col.width / 2, top);
+    t.scale(sx, sy);
+    t.translate(-box.center().x(), -box.top());
+    painter.fillPath(t.map(path), ink);
+    return top + inkHeight;
+}
+
+void CornerIndex(QPainter& painter, int w, int h, int rank, int suit, Detail detail)
+{
+    const IndexColumn col = ColumnFor(detail);
     const QColor ink = IsRed(suit) ? kRedInk : kBlackInk;
     const QString text = RankText(rank);
-    const int rankPx = static_cast<int>(std::lround(24 * scale));
-    QFont font = Font(rankPx, true);
+    QFont font = Font(static_cast<int>(std::lround(col.rankPx)), true);
     if (text.size() > 1)
-        font.setLetterSpacing(QFont::PercentageSpacing, 90);
-    const qreal colW = 20 * scale;
-    const QRectF rankBox(2 * scale, 3 * scale, colW, rankPx);
-    const QRectF suitBox(2 * scale + (colW - 13 * scale) / 2, 5 * scale + rankPx, 13 * scale, 14 * scale);
-    for (int pass = 0; pass < (both ? 2 : 1); ++pass) {
+        font.setLetterSpacing(QFont::PercentageSpacing, 82);
+    // Cap height of the rank's glyphs: about seven tenths of the glyph size.
+    const qreal rankInk = std::round(col.rankPx * 0.72);
+    for (int pass = 0; pass < (detail == Detail::Miniature ? 1 : 2); ++pass) {
         painter.save();
         if (pass == 1) {
             painter.translate(w, h);
             painter.rotate(180);
         }
-        if (text.size() > 1) {
-            // "10" narrowed to the width of one digit, so it stays readable when the next card
-            // of a hand covers all but the index column.
-            painter.save();
-            painter.translate(rankBox.center());
-            painter.scale(0.72, 1.0);
-            painter.translate(-rankBox.center());
-            OutlinedText(painter, rankBox, text, font, ink);
-            painter.restore();
-        } else {
-            OutlinedText(painter, rankBox, text, font, ink);
-        }
-        DrawSuit(painter, suit, suitBox);
+        const qreal bottom = ColumnText(painter, col, col.top, rankInk, text, font, ink);
+        DrawSuit(painter, suit,
+            QRectF(col.left + (col.width - col.suitWidth) / 2, bottom + col.gap, col.suitWidth, col.suitHeight));
         painter.restore();
     }
 }
@@ -313,19 +350,23 @@ void DrawJoker(QPainter& painter, int w, int h, bool big, Detail detail)
     const QColor ink = big ? kRedInk : kBlackInk;
     const QColor trim = big ? kGold : QColor(0xa8, 0xad, 0xb8);
     const QString corner = big ? QStringLiteral("大王") : QStringLiteral("小王");
-    const int charPx = static_cast<int>(std::lround(15 * scale));
+    // The two characters stacked in the index column, each as high as a rank.
+    const IndexColumn col = ColumnFor(detail);
+    const QFont charFont = Font(static_cast<int>(std::lround(col.rankPx)), true);
+    const qreal charInk = std::round(col.rankPx * 0.78);
     for (int pass = 0; pass < (detail == Detail::Miniature ? 1 : 2); ++pass) {
         painter.save();
         if (pass == 1) {
             painter.translate(w, h);
             painter.rotate(180);
         }
+        qreal top = col.top;
         for (int i = 0; i < corner.size(); ++i)
-            OutlinedText(painter, QRectF(2 * scale, 4 * scale + i * (charPx + 2 * scale), 18 * scale, charPx),
-                corner.mid(i, 1), Font(charPx, true), ink);
+            top = ColumnText(painter, col, top, charInk, corner.mid(i, 1), charFont, ink) + col.gap;
         painter.restore();
     }
-    const qreal cx = w * 0.54;
+    // The cap keeps clear of the index column.
+    const qreal cx = w * 0.57;
     const qreal cy = h * (detail == Detail::Miniature ? 0.62 : 0.46);
     const qreal s = (detail == Detail::Miniature ? 0.75 : 1.0) * scale;
     // Cap: three drooping points with bells.
@@ -372,11 +413,11 @@ QImage Face(int w, int h, int rank, int suit, Detail detail)
     const qreal scale = w / 92.0;
     if (detail == Detail::Miniature) {
         // Too small for pips: a large index and one large mark.
-        CornerIndex(painter, w, h, rank, suit, 1.0, false);
+        CornerIndex(painter, w, h, rank, suit, detail);
         DrawSuit(painter, suit, QRectF(w * 0.42, h * 0.48, w * 0.48, h * 0.42));
         return image;
     }
-    CornerIndex(painter, w, h, rank, suit, scale, true);
+    CornerIndex(painter, w, h, rank, suit, detail);
     if (rank >= 3 && rank <= 10)
         DrawPips(painter, w, h, rank, suit, scale);
     else if (rank >= kJack && rank <= kKing)

@@ -15,6 +15,10 @@ namespace qfpy::art {
 namespace {
 
 const QColor kGoldLine(0xd9, 0xae, 0x4a);
+const QColor kBannerRim(0x9a, 0x1a, 0x0e);
+// The banner's key colour is the felt's own green at the middle of the table, where the notice
+// shows: even where a window system cannot shape windows, its corners look like the table.
+const QColor kBannerKey(0x2c, 0x8a, 0x50);
 
 // Felt: a lit centre falling off to the rim, a woven texture of a fixed pattern, a gold oval
 // around the playing area and the house name pressed faintly into the cloth.
@@ -145,16 +149,19 @@ QImage Icon()
     return image;
 }
 
-// An alarm clock on the left; the countdown digits are written on the light panel at the right.
+// An alarm clock on the left; the countdown digits are written on the dark panel at the right.
+// The panel is as dark as a display (relative luminance below 0.006), so that both colours of
+// the digits, green and the red of the last seconds, stand out from it by more than 4.5 : 1;
+// it is centred on the digits' box, 24 x 24 at (48, 5).
 QImage Clock()
 {
     constexpr int w = 81, h = 38;
     QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
-    painter.setPen(QPen(QColor(0x6a, 0x3a, 0x10), 1.5));
-    painter.setBrush(QColor(0xfb, 0xf0, 0xd0));
-    painter.drawRoundedRect(QRectF(30.5, 4.5, 48, 29), 8, 8);
+    painter.setPen(QPen(QColor(0xc8, 0x9a, 0x3c), 2));
+    painter.setBrush(QColor(0x10, 0x10, 0x16));
+    painter.drawRoundedRect(QRectF(41, 2, 38, 33), 7, 7);
     const QPointF c(18, 20);
     painter.setBrush(QColor(0xe0, 0x3a, 0x2a));
     painter.drawEllipse(QPointF(8, 7), 5, 5);
@@ -180,24 +187,25 @@ QImage Clock()
     return image;
 }
 
+// The mark is 36 x 36: beside the first card of a 33-card hand, never under it.
 QImage LandlordMark()
 {
-    constexpr int size = 52;
+    constexpr int size = 36;
     QImage image = Blank(size, size);
     QPainter painter(&image);
     Prepare(painter);
     const QPointF c(size / 2.0, size / 2.0);
-    QRadialGradient coin(c - QPointF(6, 6), size * 0.6);
+    QRadialGradient coin(c - QPointF(4, 4), size * 0.6);
     coin.setColorAt(0, QColor(0xff, 0xec, 0xa0));
     coin.setColorAt(1, QColor(0xc8, 0x8a, 0x18));
     painter.setPen(QPen(QColor(0x7a, 0x4a, 0x06), 2));
     painter.setBrush(coin);
     painter.drawEllipse(c, size / 2.0 - 1.5, size / 2.0 - 1.5);
-    painter.setPen(QPen(QColor(0xb0, 0x1a, 0x10), 2));
+    painter.setPen(QPen(QColor(0xb0, 0x1a, 0x10), 1.5));
     painter.setBrush(QColor(0xd4, 0x22, 0x16));
-    painter.drawEllipse(c, size / 2.0 - 7, size / 2.0 - 7);
-    OutlinedText(painter, QRectF(0, 0, size, size), QStringLiteral("地主"), Font(17, true), QColor(0xff, 0xe8, 0x80),
-        QColor(0x6a, 0x08, 0x04), 1.2);
+    painter.drawEllipse(c, size / 2.0 - 4.5, size / 2.0 - 4.5);
+    OutlinedText(painter, QRectF(0, 0, size, size), QStringLiteral("地主"), Font(13, true), QColor(0xff, 0xec, 0x90),
+        QColor(0x6a, 0x08, 0x04), 1.0);
     return image;
 }
 
@@ -264,9 +272,12 @@ QImage LocationStrip()
     return image;
 }
 
-QImage Banner()
+// The illegal-play banner at a scale of its 178 x 63 design, on the key colour the notice's
+// window shape leaves out. Every pixel the banner touches at all is taken into the window
+// (blended onto the dark red of its rim), so no light fringe of the key shows round it.
+QImage Banner(int w, int h)
 {
-    constexpr int w = 178, h = 63;
+    const qreal s = w / 178.0;
     QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
@@ -274,14 +285,55 @@ QImage Banner()
     gold.setColorAt(0, QColor(0xff, 0xf0, 0x9a));
     gold.setColorAt(0.5, QColor(0xf2, 0xc2, 0x3a));
     gold.setColorAt(1, QColor(0xc8, 0x8a, 0x12));
-    painter.setPen(QPen(QColor(0x9a, 0x1a, 0x0e), 3));
+    painter.setPen(QPen(kBannerRim, 3 * s));
     painter.setBrush(gold);
-    painter.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 12, 12);
+    painter.drawRoundedRect(QRectF(1.5 * s, 1.5 * s, w - 3 * s, h - 3 * s), 12 * s, 12 * s);
     painter.setPen(QPen(QColor(0xff, 0xff, 0xe0, 160), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(6, 6, w - 12, h - 12), 8, 8);
-    OutlinedText(painter, QRectF(0, 0, w, h), QStringLiteral("出牌不合规则！"), Font(21, true),
-        QColor(0xb0, 0x10, 0x08), QColor(0xff, 0xfa, 0xe0), 1.5);
+    painter.drawRoundedRect(QRectF(6 * s, 6 * s, w - 12 * s, h - 12 * s), 8 * s, 8 * s);
+    OutlinedText(painter, QRectF(0, 0, w, h), QStringLiteral("出牌不合规则！"),
+        Font(static_cast<int>(std::lround(21 * s)), true), QColor(0xb0, 0x10, 0x08), QColor(0xff, 0xfa, 0xe0), 1.5 * s);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            const int a = qAlpha(c);
+            if (a == 0) {
+                line[x] = kBannerKey.rgb();
+                continue;
+            }
+            const int inv = 255 - a;
+            line[x] = qRgb(qRed(c) + kBannerRim.red() * inv / 255, qGreen(c) + kBannerRim.green() * inv / 255,
+                qBlue(c) + kBannerRim.blue() * inv / 255);
+        }
+    }
+    return image;
+}
+
+// A side window's background: paper with a faint grain in a wooden frame with a gold line, the
+// size of the window on the full-size table.
+QImage PanelBack(int w, int h)
+{
+    QImage image = Blank(w, h);
+    QPainter painter(&image);
+    Prepare(painter);
+    constexpr qreal kFrame = 6;
+    QLinearGradient wood(0, 0, w, h);
+    wood.setColorAt(0, QColor(0x6a, 0x3c, 0x1e));
+    wood.setColorAt(1, QColor(0x3a, 0x1e, 0x0c));
+    painter.fillRect(image.rect(), wood);
+    const QRectF paperRect(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
+    QLinearGradient paper(0, 0, 0, h);
+    paper.setColorAt(0, kPanelPaper.lighter(104));
+    paper.setColorAt(1, kPanelPaper.darker(104));
+    painter.fillRect(paperRect, paper);
+    painter.setPen(QPen(QColor(0x8a, 0x6a, 0x3a, 40), 1));
+    for (qreal y = paperRect.top() + 7; y < paperRect.bottom(); y += 9)
+        painter.drawLine(QPointF(paperRect.left() + 2, y), QPointF(paperRect.right() - 2, y + 1.5));
+    painter.setPen(QPen(kGoldLine, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(paperRect.adjusted(-0.75, -0.75, 0.75, 0.75));
     return image;
 }
 
@@ -309,7 +361,20 @@ void AddScenery(PictureSet& set)
     set.push_back(Single(kLandlordMark, LandlordMark()));
     set.push_back(Single(kAdvertFrame, AdvertFrame(), kBarWood));
     set.push_back(Single(kLocationStrip, LocationStrip(), kBarWood));
-    set.push_back(Single(kIllegalPlayBanner, Banner()));
+    set.push_back(Single(kIllegalPlayBanner, Banner(178, 63)));
+    set.push_back(Single(kIllegalPlayBannerSmall, Banner(kIllegalPlayBannerSmallWidth, kIllegalPlayBannerSmallHeight)));
+    const struct {
+        int id;
+        BackSize size;
+    } backs[] = {
+        {kScoreBoardBack, kScoreBoardBackSize},
+        {kRecordsBack, kRecordsBackSize},
+        {kSettingsBack, kSettingsBackSize},
+        {kExitDialogBack, kExitDialogBackSize},
+        {kNoticeDialogBack, kNoticeDialogBackSize},
+    };
+    for (const auto& back : backs)
+        set.push_back(Single(back.id, PanelBack(back.size.width, back.size.height), kPanelPaper));
 
     // Ready marks by the player's coins: bronze, silver, gold.
     set.push_back(Single(280, Badge(57, 29, QStringLiteral("准备"), QColor(0xb0, 0x6a, 0x30), true)));

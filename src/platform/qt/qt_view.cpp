@@ -543,9 +543,13 @@ void ControlWidget::PaintPicture(QPainter& painter, const ui::Picture& picture, 
     // A 2x picture on a 125 % or 150 % screen is drawn smaller: filtered, not every other pixel.
     if (pixmap.devicePixelRatio() != devicePixelRatioF())
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (stretch)
+    if (stretch) {
+        // Filtered, so that a picture drawn smaller or larger than its own size keeps its lines
+        // (the small table's cards and buttons, the enlarged fans).
+        if (pixmap.deviceIndependentSize() != QSizeF(size()))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawPixmap(rect(), pixmap);
-    else
+    } else
         painter.drawPixmap(0, 0, pixmap);
 }
 

@@ -324,7 +324,12 @@ TEST(View, PicturesByResourceIdComeFromTheStore)
     form.Move(0, 0, 60, 20);
     form.Show();
     const QImage shot = view.WidgetOf(form)->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(0, 0, 255)); // column 1 of row 0
+    // Column 1 of row 0 (blue); stretched pictures are filtered, so its neighbours blend in a
+    // little at the block's edge.
+    const QColor shown(shot.pixel(15, 5));
+    EXPECT_GT(shown.blue(), 200);
+    EXPECT_LT(shown.red(), 40);
+    EXPECT_LT(shown.green(), 40);
     EXPECT_FALSE(view.PixmapOf(ui::Picture::FromResource(9001)).isNull());
     EXPECT_TRUE(view.PixmapOf(ui::Picture::FromResource(9002)).isNull());
 }

@@ -87,7 +87,7 @@ TEST(TableOwnPictures, EachShowsItsPictureAtTheLayoutsSizeAtBothScales)
             int designWidth, designHeight;
         } probes[] = {
             {"clock", &main.Time_Img, kTurnClock, 81, 38},
-            {"landlord mark", &main.imgDizhu, kLandlordMark, 52, 52},
+            {"landlord mark", &main.imgDizhu, kLandlordMark, 36, 36},
             {"advertisement frame", &main.Bird, kAdvertFrame, 82, 80},
             {"location strip", &main.imgLocation, kLocationStrip, 394, 39},
             {"pack", &main.imgFaPai, kDealStack, 90, 120},
@@ -123,9 +123,11 @@ TEST(TableOwnPictures, EachShowsItsPictureAtTheLayoutsSizeAtBothScales)
             const QRect box = QRect(c.Left(), c.Top(), c.Width(), c.Height()).intersected(expected.rect());
             QPainter painter(&expected);
             painter.setClipRect(box);
-            if (c.Stretch())
+            if (c.Stretch()) {
+                // Filtered where the picture is drawn at another size than its own.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.size() != QSize(c.Width(), c.Height()));
                 painter.drawPixmap(QRect(c.Left(), c.Top(), c.Width(), c.Height()), picture);
-            else
+            } else
                 painter.drawPixmap(c.Left(), c.Top(), picture);
             painter.end();
             int differing = 0;
