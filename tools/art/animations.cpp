@@ -25,10 +25,10 @@ Frame MakeFrame(const QImage& canvas, int disposal, bool whole = false)
 {
     if (whole)
         return Frame{canvas, QPoint(0, 0), kFrameCs, disposal};
-    int left = kW, top = kH, right = -1, bottom = -1;
-    for (int y = 0; y < kH; ++y) {
+    int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = 0; x < kW; ++x)
+        for (int x = 0; x < canvas.width(); ++x)
             if (qAlpha(line[x]) >= 128) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -38,8 +38,10 @@ Frame MakeFrame(const QImage& canvas, int disposal, bool whole = false)
     }
     if (right < 0)
         return Frame{Blank(1, 1), QPoint(0, 0), kFrameCs, disposal};
-    const QRect box(left, top, right - left + 1, bottom - top + 1);
-    return Frame{canvas.copy(box), box.topLeft(), kFrameCs, disposal};
+    // Whole logical pixels, so that the offset is the same at either scale.
+    const int s = Scale();
+    const QRect box(QPoint(left / s * s, top / s * s), QPoint((right / s + 1) * s - 1, (bottom / s + 1) * s - 1));
+    return Frame{canvas.copy(box), box.topLeft() / s, kFrameCs, disposal};
 }
 
 QPainterPath Star(QPointF c, qreal outer, qreal inner, int points, qreal turn = 0)
@@ -175,10 +177,10 @@ Picture BombAnimation()
         painter.setBrush(QColor(0xff, 0xf4, 0xb0)); // the burning fuse end flares with it
         painter.drawEllipse(kFuseTip, 11, 11);
         painter.end();
-        for (int y = 0; y < kH; ++y) {
+        for (int y = 0; y < flash.height(); ++y) {
             const auto* under = reinterpret_cast<const QRgb*>(first.constScanLine(y));
             auto* over = reinterpret_cast<QRgb*>(flash.scanLine(y));
-            for (int x = 0; x < kW; ++x)
+            for (int x = 0; x < flash.width(); ++x)
                 if (qAlpha(under[x]) >= 128 && qAlpha(over[x]) < 128)
                     over[x] = qRgb(0xff, 0xe8, 0x70);
         }

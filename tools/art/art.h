@@ -45,7 +45,14 @@ inline const QColor kBarWood(0x4a, 0x2a, 0x16);
 // The paper of the side windows (score board, records, settings, dialogs).
 inline const QColor kPanelPaper(0xf4, 0xe6, 0xc4);
 
-// A transparent canvas.
+// Every picture is drawn twice: at scale 1, and at scale 2 for screens of 125 % and more. A
+// canvas from Blank() has scale pixels a side for each logical pixel and that device pixel ratio,
+// so a painter on it works in logical pixels at either scale; code that walks a canvas's pixels
+// walks its own width() and height(), and a picture's sizes and frame offsets stay logical.
+void SetScale(int scale);
+int Scale();
+
+// A transparent canvas of `width` x `height` logical pixels at the current scale.
 QImage Blank(int width, int height);
 // A painter with antialiasing and smooth pixmaps on `image`.
 void Prepare(QPainter& painter);
@@ -54,7 +61,7 @@ QFont Font(int pixelSize, bool bold = true);
 // Text centred in `rect`, with a dark outline of `outline` pixels when `outlineColour` is valid.
 void OutlinedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& fill,
     const QColor& outlineColour = QColor(), qreal outline = 0);
-// A one-frame picture of `image`.
+// A one-frame picture of `image` (its logical size).
 Picture Single(int id, const QImage& image, const QColor& matte = kFelt);
 
 void AddCards(PictureSet& set);

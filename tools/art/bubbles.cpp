@@ -80,7 +80,7 @@ enum class Tail { DownLeft, Left, UpLeft, Up };
 
 QImage SpeakBox(int w, int h, Tail tail)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     image.fill(kSpeakBoxKey);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);

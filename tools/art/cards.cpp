@@ -535,22 +535,23 @@ QImage Fan(const FanStyle& style, int stage, bool small)
         PaintFan(
             painter, QPointF(kScratch / 2.0, kScratch / 2.0), kCards[stage], 60, 84, 6, style.towards, kSpread[stage]);
     }
-    QRect used;
-    for (int y = 0; y < kScratch; ++y) {
+    QRect used; // in the scratch's own pixels
+    for (int y = 0; y < scratch.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < kScratch; ++x)
+        for (int x = 0; x < scratch.width(); ++x)
             if (qAlpha(line[x]) > 0)
                 used |= QRect(x, y, 1, 1);
     }
     const qreal boxW = small ? size.width() : std::min(size.width(), 200);
     const qreal boxH = small ? size.height() : std::min(size.height(), 200);
     const qreal unit = small ? 0.78125 : 1.0;
-    const qreal fit = std::min({unit, (boxW - 4) / used.width(), (boxH - 4) / used.height()});
+    const QSizeF area = QSizeF(used.size()) / Scale(); // logical
+    const qreal fit = std::min({unit, (boxW - 4) / area.width(), (boxH - 4) / area.height()});
     QImage image = Blank(size.width(), size.height());
     QPainter painter(&image);
     Prepare(painter);
     const QRectF target(
-        (boxW - used.width() * fit) / 2, (boxH - used.height() * fit) / 2, used.width() * fit, used.height() * fit);
+        (boxW - area.width() * fit) / 2, (boxH - area.height() * fit) / 2, area.width() * fit, area.height() * fit);
     painter.drawImage(target, scratch, used);
     return image;
 }

@@ -6,9 +6,26 @@
 
 namespace qfpy::art {
 
+namespace {
+
+int g_scale = 1; // one program run draws one scale at a time
+
+} // namespace
+
+void SetScale(int scale)
+{
+    g_scale = scale;
+}
+
+int Scale()
+{
+    return g_scale;
+}
+
 QImage Blank(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * g_scale, height * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -51,8 +68,8 @@ Picture Single(int id, const QImage& image, const QColor& matte)
 {
     Picture p;
     p.id = id;
-    p.width = image.width();
-    p.height = image.height();
+    p.width = qRound(image.deviceIndependentSize().width());
+    p.height = qRound(image.deviceIndependentSize().height());
     p.matte = matte;
     p.frames.push_back(Frame{image, QPoint(0, 0), 0, 0});
     return p;

@@ -129,7 +129,7 @@ Indexed IndexFrame(const QImage& source, const QColor& matte)
 
 } // namespace
 
-bool WriteGif(const Picture& picture, const QString& path, QString* error)
+bool WriteGif(const Picture& picture, int scale, const QString& path, QString* error)
 {
     int code = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(path.toLocal8Bit().constData(), false, &code));
@@ -141,7 +141,8 @@ bool WriteGif(const Picture& picture, const QString& path, QString* error)
     if (!gif)
         return fail("cannot open for writing");
     EGifSetGifVersion(gif.get(), true);
-    if (EGifPutScreenDesc(gif.get(), picture.width, picture.height, kColourResolution, 0, nullptr) == GIF_ERROR)
+    if (EGifPutScreenDesc(gif.get(), picture.width * scale, picture.height * scale, kColourResolution, 0, nullptr)
+        == GIF_ERROR)
         return fail("screen descriptor");
 
     if (picture.loops >= 0) {
@@ -155,6 +156,9 @@ bool WriteGif(const Picture& picture, const QString& path, QString* error)
     }
 
     for (const Frame& frame : picture.frames) {
+        // A frame made without Blank() would come out at a quarter of its place on a 2x screen.
+        if (frame.image.devicePixelRatio() != scale)
+            return fail("a frame drawn at another scale than its picture");
         Indexed indexed = IndexFrame(frame.image, picture.matte);
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = frame.disposal;
@@ -172,7 +176,8 @@ bool WriteGif(const Picture& picture, const QString& path, QString* error)
         const int w = frame.image.width();
         const int h = frame.image.height();
         if (!map
-            || EGifPutImageDesc(gif.get(), frame.offset.x(), frame.offset.y(), w, h, false, map.get()) == GIF_ERROR)
+            || EGifPutImageDesc(gif.get(), frame.offset.x() * scale, frame.offset.y() * scale, w, h, false, map.get())
+                == GIF_ERROR)
             return fail("image descriptor");
         for (int y = 0; y < h; ++y)
             if (EGifPutLine(gif.get(), indexed.pixels.data() + static_cast<std::size_t>(y) * w, w) == GIF_ERROR)

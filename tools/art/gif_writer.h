@@ -6,8 +6,9 @@
 
 namespace qfpy::art {
 
-// Writes `picture` as a GIF89a file: one local palette of at most 255 colours per frame plus a
-// transparent index for pixels less than half covered. False when the file cannot be written.
-bool WriteGif(const Picture& picture, const QString& path, QString* error);
+// Writes `picture`, drawn at `scale`, as a GIF89a file of its size times the scale: one local
+// palette of at most 255 colours per frame plus a transparent index for pixels less than half
+// covered. False when the file cannot be written or a frame was drawn at another scale.
+bool WriteGif(const Picture& picture, int scale, const QString& path, QString* error);
 
 } // namespace qfpy::art

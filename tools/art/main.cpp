@@ -1,5 +1,6 @@
 // qfpy-art OUTDIR: draws the table's picture set and writes OUTDIR/<id>.gif for every picture,
-// and OUTDIR/art.qrc listing them under the prefix /GIF for the resource compiler.
+// the same pictures at twice the size as OUTDIR/2x/<id>.gif, and OUTDIR/art.qrc listing them for
+// the resource compiler: ":/GIF/<id>.gif", and ":/GIF2X/<id>.gif2x" for the 2x variant.
 #include <cstdio>
 
 #include <QDir>
@@ -35,33 +36,42 @@ int main(int argc, char** argv)
         return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(out.path())) {
+    if (!QDir().mkpath(out.filePath(QStringLiteral("2x")))) {
         std::fprintf(stderr, "qfpy-art: cannot create %s\n", argv[1]);
         return 1;
     }
 
-    qfpy::art::PictureSet set;
-    qfpy::art::AddCards(set);
-    qfpy::art::AddButtons(set);
-    qfpy::art::AddBubbles(set);
-    qfpy::art::AddSpeakBoxes(set);
-    qfpy::art::AddPortraits(set);
-    qfpy::art::AddScenery(set);
-    qfpy::art::AddAnimations(set);
-
     QString qrc;
     QTextStream qrcText(&qrc);
-    qrcText << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/GIF\">\n";
-    for (const auto& picture : set) {
-        const QString name = QStringLiteral("%1.gif").arg(picture.id);
-        QString error;
-        if (!qfpy::art::WriteGif(picture, out.filePath(name), &error)) {
-            std::fprintf(stderr, "qfpy-art: %s\n", qPrintable(error));
-            return 1;
+    qrcText << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n";
+    for (const int scale : {1, 2}) {
+        qfpy::art::SetScale(scale);
+        qfpy::art::PictureSet set;
+        qfpy::art::AddCards(set);
+        qfpy::art::AddButtons(set);
+        qfpy::art::AddBubbles(set);
+        qfpy::art::AddSpeakBoxes(set);
+        qfpy::art::AddPortraits(set);
+        qfpy::art::AddScenery(set);
+        qfpy::art::AddAnimations(set);
+
+        qrcText << (scale == 1 ? "  <qresource prefix=\"/GIF\">\n" : "  <qresource prefix=\"/GIF2X\">\n");
+        for (const auto& picture : set) {
+            const QString name = QStringLiteral("%1.gif").arg(picture.id);
+            const QString file = scale == 1 ? name : QStringLiteral("2x/") + name;
+            QString error;
+            if (!qfpy::art::WriteGif(picture, scale, out.filePath(file), &error)) {
+                std::fprintf(stderr, "qfpy-art: %s\n", qPrintable(error));
+                return 1;
+            }
+            if (scale == 1)
+                qrcText << "    <file>" << name << "</file>\n";
+            else
+                qrcText << "    <file alias=\"" << picture.id << ".gif2x\">" << file << "</file>\n";
         }
-        qrcText << "    <file>" << name << "</file>\n";
+        qrcText << "  </qresource>\n";
     }
-    qrcText << "  </qresource>\n</RCC>\n";
+    qrcText << "</RCC>\n";
     qrcText.flush();
 
     // Rewritten only when it changes, so the resource compiler does not run for nothing.

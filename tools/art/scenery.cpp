@@ -24,7 +24,7 @@ const QColor kBannerKey(0x2c, 0x8a, 0x50);
 // around the playing area and the house name pressed faintly into the cloth.
 QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QRadialGradient light(QPointF(w / 2.0, h * 0.47), w * 0.62);
@@ -34,9 +34,9 @@ QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
     painter.fillRect(image.rect(), light);
     // Weave: every other pixel on alternating diagonals a touch darker.
     painter.end();
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < image.width(); ++x)
             if (((x + y) & 3) == 0 || ((x - y) & 7) == 0) {
                 const QRgb c = line[x];
                 line[x] = qRgb(qRed(c) * 15 / 16, qGreen(c) * 15 / 16, qBlue(c) * 15 / 16);
@@ -58,7 +58,7 @@ QImage Felt(int w, int h, const QColor& centre, const QColor& rim)
 // Dark wood with a grain of fixed waves and a gold edge towards the table.
 QImage Bar(int w, int h, bool goldAtTop)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QLinearGradient wood(0, 0, 0, h);
@@ -88,7 +88,7 @@ QImage Bar(int w, int h, bool goldAtTop)
 QImage Skin()
 {
     constexpr int w = 46, h = 220, band = 20, edge = 8;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     QLinearGradient top(0, 0, 0, band);
@@ -294,9 +294,9 @@ QImage Banner(int w, int h)
     OutlinedText(painter, QRectF(0, 0, w, h), QStringLiteral("出牌不合规则！"),
         Font(static_cast<int>(std::lround(21 * s)), true), QColor(0xb0, 0x10, 0x08), QColor(0xff, 0xfa, 0xe0), 1.5 * s);
     painter.end();
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < image.width(); ++x) {
             const QRgb c = line[x];
             const int a = qAlpha(c);
             if (a == 0) {
@@ -315,7 +315,7 @@ QImage Banner(int w, int h)
 // size of the window on the full-size table.
 QImage PanelBack(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
     constexpr qreal kFrame = 6;

@@ -540,13 +540,16 @@ bool ControlWidget::eventFilter(QObject* watched, QEvent* event)
 
 void ControlWidget::PaintPicture(QPainter& painter, const ui::Picture& picture, bool stretch)
 {
-    const QPixmap pixmap = m_view.PixmapOf(picture);
+    const QPixmap pixmap = m_view.PixmapOf(picture, devicePixelRatioF());
     if (pixmap.isNull())
         return;
+    // A 2x picture on a 125 % or 150 % screen is drawn smaller: filtered, not every other pixel.
+    if (pixmap.devicePixelRatio() != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (stretch) {
         // Filtered, so that a picture drawn smaller or larger than its own size keeps its lines
         // (the small table's cards and buttons, the enlarged fans).
-        if (pixmap.size() != size())
+        if (pixmap.deviceIndependentSize() != QSizeF(size()))
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawPixmap(rect(), pixmap);
     } else
@@ -602,7 +605,7 @@ void ControlWidget::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), ToQColor(surface.BackColour()));
         PaintPicture(painter, surface.GetPicture(), false);
         for (const auto& painting : surface.Paintings()) {
-            const QPixmap pixmap = m_view.PixmapOf(painting.picture);
+            const QPixmap pixmap = m_view.PixmapOf(painting.picture, devicePixelRatioF());
             if (!pixmap.isNull())
                 painter.drawPixmap(painting.x, painting.y, pixmap);
         }
@@ -690,17 +693,25 @@ void View::CreateControlWidget(Mirror& mirror, ui::Control& control)
     mirror.controls[&control] = new ControlWidget(*this, control, parent);
 }
 
-QPixmap View::PixmapOf(const ui::Picture& picture)
+QPixmap View::PixmapOf(const ui::Picture& picture, qreal devicePixelRatio)
 {
     if (picture.IsResource()) {
-        auto cached = m_resourcePixmaps.find(picture.ResourceId());
+        // 125 % and 150 % screens get the 2x picture too: drawn smaller it stays sharp, where
+        // the 1x one drawn larger blurs.
+        const bool fine = devicePixelRatio > 1;
+        const auto key = std::make_pair(picture.ResourceId(), fine);
+        auto cached = m_resourcePixmaps.find(key);
         if (cached != m_resourcePixmaps.end())
             return cached->second;
         QPixmap pixmap;
-        if (m_resources)
+        if (m_resources && fine)
+            if (auto bytes = m_resources->Resource("GIF2X", picture.ResourceId()))
+                if (pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "GIF"))
+                    pixmap.setDevicePixelRatio(2);
+        if (m_resources && pixmap.isNull())
             if (auto bytes = m_resources->Resource("GIF", picture.ResourceId()))
                 pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "GIF");
-        m_resourcePixmaps[picture.ResourceId()] = pixmap;
+        m_resourcePixmaps[key] = pixmap;
         return pixmap;
     }
     if (const auto& bitmap = picture.GetBitmap())

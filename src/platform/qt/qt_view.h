@@ -33,8 +33,11 @@ public:
     QWidget* WidgetOf(const ui::Form& form) const;
     QWidget* WidgetOf(const ui::Control& control) const;
 
-    // A picture as the view draws it (null when there is none or it cannot be decoded).
-    QPixmap PixmapOf(const ui::Picture& picture);
+    // A picture as the view draws it (null when there is none or it cannot be decoded), for a
+    // screen of `devicePixelRatio` device pixels a logical pixel: finer than 1, a resource
+    // picture comes from its variant drawn at twice the size (type "GIF2X"), marked with its
+    // ratio so that it covers the same logical size.
+    QPixmap PixmapOf(const ui::Picture& picture, qreal devicePixelRatio = 1);
 
     // ui::Observer
     void FormChanged(ui::Form& form) override;
@@ -54,7 +57,8 @@ private:
 
     const platform::ResourceStore* m_resources;
     std::map<const ui::Form*, std::unique_ptr<Mirror>> m_mirrors;
-    std::map<int, QPixmap> m_resourcePixmaps;
+    // Keyed by (resource id, whether the 2x variant was asked for).
+    std::map<std::pair<int, bool>, QPixmap> m_resourcePixmaps;
 };
 
 } // namespace qfpy::qt
