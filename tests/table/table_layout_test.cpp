@@ -149,7 +149,7 @@ TEST(TableLayout, PicturesFontsAndFlagsOfTheScale)
     EXPECT_EQ(small.main.Cash[1]->FontSize(), 8);
     EXPECT_EQ(small.main.Lab_Score[0]->FontSize(), 10);
     EXPECT_EQ(small.main.Lab_Score[3]->FontSize(), 8);
-    EXPECT_EQ(small.main.Number.FontSize(), 12);
+    EXPECT_EQ(small.main.Number.FontSize(), 10);
     EXPECT_EQ(full.main.Cash[1]->FontSize(), small.main.Nid[1]->FontSize());
     EXPECT_FALSE(full.main.imgFaPai.Stretch());
     EXPECT_TRUE(small.main.imgFaPai.Stretch());
