@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     qfpy::art::AddPortraits(set);
     qfpy::art::AddScenery(set);
     qfpy::art::AddAnimations(set);
+    qfpy::art::AddAssistButtons(set);
 
     QString qrc;
     QTextStream qrcText(&qrc);
