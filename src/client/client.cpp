@@ -70,6 +70,8 @@ void Client::WireAssist()
 
 void Client::OnHandStart(const wire::DealView& deal)
 {
+    // The deal animates with the table's events running: the counter waits for the whole hand.
+    counter.BeginDeal();
     hand.deal.OnHandStart(deal);
     counter.OnHandStart();
     autoPlay.Check();

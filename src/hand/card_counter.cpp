@@ -43,8 +43,15 @@ void CardCounter::Toggle()
     Show();
 }
 
+void CardCounter::BeginDeal()
+{
+    m_dealing = true;
+    Show();
+}
+
 void CardCounter::OnHandStart()
 {
+    m_dealing = false;
     m_played = {};
     m_lastPlayer = -1;
     m_mayMiss = false;
@@ -82,6 +89,7 @@ void CardCounter::LinkRestoredInHand()
 
 void CardCounter::HandReset()
 {
+    m_dealing = false;
     m_played = {};
     m_lastPlayer = -1;
     m_mayMiss = false;
@@ -116,7 +124,7 @@ void CardCounter::Show()
         const auto at = static_cast<std::size_t>(i);
         k.JiPaiRank[at]->SetVisible(counts);
         k.JiPaiCount[at]->SetVisible(counts);
-        k.JiPaiCount[at]->SetCaption(std::to_string(Unseen(rules::kLowestRank + i)));
+        k.JiPaiCount[at]->SetCaption(m_dealing ? "" : std::to_string(Unseen(rules::kLowestRank + i)));
         if (counts) {
             k.JiPaiRank[at]->BringToFront();
             k.JiPaiCount[at]->BringToFront();

@@ -30,6 +30,8 @@ public:
     void Toggle();
     bool Shown() const { return m_shown; }
 
+    // A deal arrived and is being dealt: no counts until the hand is in.
+    void BeginDeal();
     // A new hand was dealt: nothing played yet.
     void OnHandStart();
     // The own hand changed without a play (the bottom cards): the counts follow it.
@@ -64,6 +66,7 @@ private:
     int m_lastPlayer = -1;
     bool m_mayMiss = false;
     bool m_shown = false;
+    bool m_dealing = false;
 };
 
 } // namespace qfpy::hand

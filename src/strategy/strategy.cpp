@@ -1,6 +1,7 @@
 #include "strategy/strategy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "rules/compare.h"
@@ -20,8 +21,10 @@ constexpr int kCardsPerJoker = 2;
 constexpr int kTopBid = 30;
 constexpr int kMaxCandidates = 256;
 // Bids: the hand's estimated chance to win as the landlord. Winning scores the stake three
-// times, losing costs as much, so any chance above a half is worth the highest stake.
-constexpr double kBidChance = 0.55;
+// times and losing costs as much, so the stake grows with the confidence: 10 from 0.6, 20 from
+// 0.7, 30 from 0.8 (about a fifth of the hands). Hands below 0.6 leave the landlord to others.
+constexpr std::array<double, 3> kBidChances{0.6, 0.7, 0.8};
+constexpr int kBidStep = 10;
 constexpr double kShowChance = 0.85;
 // Cards left at which a player is "close": bombs come out, the lead avoids what it can follow.
 constexpr int kCloseToOut = 6;
@@ -351,9 +354,13 @@ int ChooseBid(Kind kind, std::span<const CardCode> hand, int standingBid)
 {
     if (kind == Kind::Old)
         return old::ChooseBid(hand, standingBid);
-    if (standingBid >= kTopBid)
-        return 0;
-    return LandlordWinChance(hand) >= kBidChance ? kTopBid : 0;
+    const double chance = LandlordWinChance(hand);
+    int bid = 0;
+    for (std::size_t i = 0; i < kBidChances.size(); ++i) {
+        if (chance >= kBidChances[i])
+            bid = kBidStep * static_cast<int>(i + 1);
+    }
+    return bid > standingBid && bid <= kTopBid ? bid : 0;
 }
 
 bool ChooseShow(Kind kind, std::span<const CardCode> hand)

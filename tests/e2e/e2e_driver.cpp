@@ -79,6 +79,7 @@ constexpr double kReadyMin = 15.5;
 constexpr double kReadyMax = 18.5;
 // Auto-play answers 0.8 s after a request; anything near a time-out is not auto-play's.
 constexpr double kAutoPlayMax = 4.0;
+constexpr int kAfterDealShotMs = 3000;
 // The window minimizes at the second missed turn.
 constexpr double kMinimizeAfterSecondMax = 1.5;
 
@@ -924,9 +925,10 @@ private:
         if (m_counterOn && !m_autoOn && m_deals >= 1 && Usable(autoButton)) {
             m_autoOn = Click(autoButton);
             if (m_autoOn) {
-                ShotLater(QStringLiteral("autoplay-1"));
-                // The mouse stays on the button: its hover picture.
+                // The mouse stays on the button: its hover picture; then the table once the
+                // deal's animation is over and the counter counts the hand.
                 ShotLater(QStringLiteral("autoplay-hover"), kShotDelayMs / 2);
+                ShotLater(QStringLiteral("autoplay-1"), kAfterDealShotMs);
             }
             return;
         }

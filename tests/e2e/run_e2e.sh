@@ -26,6 +26,7 @@ work=$5
 
 seat=0            # the hall's seat for the local player
 bid_limit_ms=40000 # the server's; longer than the client's own answer
+bot_think_ms=150   # the computer players' pace
 
 # The first bidder of a table's first hand is seat 3. At full scale the client's deal animation
 # takes 1.32 s of pauses (about 1.7 s in this sanitized build), and only then does its 15 s bid
@@ -43,7 +44,7 @@ case $run in
 buttons) screen_w=1280 screen_h=1024 ;;
 timeouts) screen_w=800 screen_h=600 ;;
 firstbid) firstbid_settings ;;
-autoplay) screen_w=1024 screen_h=768 ;;
+autoplay) screen_w=1024 screen_h=768 bot_think_ms=50 seat=3 ;;
 *)
     echo "unknown run: $run" >&2
     exit 2
@@ -120,7 +121,7 @@ export XDG_STATE_HOME=$work/state
 # The server's own limits are longer than the client's (bid 16 s, show 11 s, play 21 s, ready
 # 16 s), so that the client answers first, and the next hand starts only from the client's ready.
 "$bin/qfpy-server" --port 0 --database "$work/server.sqlite" --secret-file "$work/secret" --seed $seed \
-    --tables 1 --bots 3 --bot-delay-ms 100 --bot-think-ms 150 --start-limit-ms 1000 \
+    --tables 1 --bots 3 --bot-delay-ms 100 --bot-think-ms $bot_think_ms --start-limit-ms 1000 \
     --bid-limit-ms $bid_limit_ms --show-limit-ms 40000 --play-limit-ms 40000 --ready-limit-ms 120000 \
     >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!

@@ -229,6 +229,7 @@ TEST(ChooseBid, RaisesOrPasses)
         EXPECT_EQ(ChooseBid(kind, weak, 0), 0);
     }
     EXPECT_EQ(ChooseBid(Kind::New, strong, 0), 30);
+    EXPECT_EQ(ChooseBid(Kind::New, strong, 30), 0);
     EXPECT_GT(LandlordWinChance(strong), LandlordWinChance(weak));
 }
 
