@@ -24,9 +24,39 @@ constexpr int kUsageError = 2;
 constexpr int kViolationFound = 1;
 constexpr std::uint64_t kDefaultSimulationSeed = 1;
 
+int RunDuel(const qfpy::server::ServerOptions& options)
+{
+    using qfpy::strategy::KindName;
+    const auto kinds = *options.duel;
+    const auto d
+        = qfpy::server::Duel(*options.simulate, options.seed.value_or(kDefaultSimulationSeed), kinds[0], kinds[1]);
+    const std::string a(KindName(kinds[0]));
+    const std::string b(KindName(kinds[1]));
+    std::printf("deals: %llu, each played twice with the seats swapped (%llu hands)\n",
+        static_cast<unsigned long long>(d.deals), static_cast<unsigned long long>(d.hands));
+    std::printf("mean absolute score per seat and hand: %.2f\n", d.meanAbsoluteScore);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& side = d.sides[i];
+        std::printf("%s: mean score per seat and hand %+.2f; landlord wins %.3f of %llu, farmers win %.3f of %llu\n",
+            i == 0 ? a.c_str() : b.c_str(), side.MeanScore(), side.LandlordWinRate(),
+            static_cast<unsigned long long>(side.landlordHands), side.FarmerWinRate(),
+            static_cast<unsigned long long>(side.farmerHands));
+    }
+    const double ratio = d.meanAbsoluteScore > 0 ? d.difference / d.meanAbsoluteScore : 0;
+    std::printf("%s - %s: %+.2f per seat and hand, 95%% interval %+.2f .. %+.2f (%.3f of the mean absolute score)\n",
+        a.c_str(), b.c_str(), d.difference, d.difference - d.halfWidth, d.difference + d.halfWidth, ratio);
+    std::printf("deals without a bid: %llu\n", static_cast<unsigned long long>(d.redeals));
+    std::printf("hands per second: %.0f\n", d.HandsPerSecond());
+    std::printf("rule violations: %llu\n", static_cast<unsigned long long>(d.violations));
+    return d.violations == 0 ? 0 : kViolationFound;
+}
+
 int RunSimulation(const qfpy::server::ServerOptions& options)
 {
-    const auto summary = qfpy::server::Simulate(*options.simulate, options.seed.value_or(kDefaultSimulationSeed));
+    if (options.duel)
+        return RunDuel(options);
+    const auto summary = qfpy::server::Simulate(
+        *options.simulate, options.seed.value_or(kDefaultSimulationSeed), options.table.botStrategy[0]);
     std::printf("hands: %llu\n", static_cast<unsigned long long>(summary.hands));
     std::printf("landlord win rate: %.3f\n", summary.LandlordWinRate());
     std::printf("average bombs: %.3f\n", summary.BombsPerHand());
@@ -50,6 +80,10 @@ int main(int argc, char** argv)
         for (const auto& e : parsed.errors)
             std::fprintf(stderr, "qfpy-server: %s\n", e.c_str());
         std::fprintf(stderr, "qfpy-server: see --help\n");
+        return kUsageError;
+    }
+    if (parsed.options.duel && !parsed.options.simulate) {
+        std::fprintf(stderr, "qfpy-server: --duel needs --simulate N\n");
         return kUsageError;
     }
     if (parsed.options.simulate)

@@ -19,6 +19,7 @@
 #include "game/scoring.h"
 #include "rules/card.h"
 #include "rules/classify.h"
+#include "strategy/strategy.h"
 #include "wire/packet.h"
 
 namespace qfpy::server {
@@ -51,6 +52,9 @@ struct TableConfig {
     // clears its table (the result sheets with it) as soon as the three others are ready.
     std::int64_t botReadyMs = 3000;
     std::int64_t botStartingCoins = 100000;
+    // Whose decisions each seat's computer player makes (the duel gives seats different ones).
+    std::array<strategy::Kind, kSeatCount> botStrategy{
+        strategy::Kind::New, strategy::Kind::New, strategy::Kind::New, strategy::Kind::New};
     // Only the simulation lets computer players play with no person at the table.
     bool botsPlayAlone = false;
     // Chat: at most chatBurst lines per chatWindowMs and seat; lines cut to chatMaxCharacters.
@@ -276,6 +280,8 @@ private:
     std::array<rules::CardCode, rules::kMaxPlayCards> m_lastCards{};
     int m_lastCount = 0;
     int m_playedCards = 0;
+    // Every card played this hand, by rank: what each player has seen go by.
+    std::array<std::uint8_t, rules::kRankSlots> m_playedRanks{};
     BombLedger m_bombs;
 
     // The hand with the store, how often it was asked, and who left meanwhile (they leave

@@ -137,6 +137,7 @@ void Table::StartHand(std::int64_t now)
     m_lastType = PlayType::Invalid;
     m_lastCount = 0;
     m_playedCards = 0;
+    m_playedRanks = {};
     m_bombs = BombLedger{};
     m_current = m_firstBidder;
     m_firstBidder = NextSeat(m_firstBidder);
@@ -250,6 +251,8 @@ void Table::OnPlay(int seat, std::span<CardCode> cards, PlayType type, std::int6
     }
     s.count = kept;
     m_playedCards += static_cast<int>(cards.size());
+    for (CardCode c : cards)
+        ++m_playedRanks[static_cast<std::size_t>(rules::Rank(c)) % rules::kRankSlots];
     const bool bomb = rules::IsBomb(type);
     if (bomb) {
         ++m_stats.bombs;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/bot.h"
 #include "rules/hand.h"
 #include "rules/hint.h"
 #include "wire/views.h"
@@ -132,33 +131,37 @@ void Table::BotAct(std::int64_t now)
     const int seat = m_current;
     const Seat& s = m_seats[Index(seat)];
     const auto hand = HandOf(s);
+    const strategy::Kind kind = m_config.botStrategy[Index(seat)];
     wire::Packet packet;
     switch (m_phase) {
     case Phase::Bidding:
         packet = wire::BidBuilder()
                      .Seat(SeatBitOf(seat))
-                     .Bid(static_cast<std::uint8_t>(BotBid(hand, m_standingBid)))
+                     .Bid(static_cast<std::uint8_t>(strategy::ChooseBid(kind, hand, m_standingBid)))
                      .Build();
         break;
     case Phase::ShowChoice:
         packet = wire::ShowChoiceBuilder()
                      .Seat(SeatBitOf(seat))
-                     .Choice(BotShowsHand(hand) ? wire::ShowChoice::Show : wire::ShowChoice::DoNotShow)
+                     .Choice(strategy::ChooseShow(kind, hand) ? wire::ShowChoice::Show : wire::ShowChoice::DoNotShow)
                      .Build();
         break;
     case Phase::Playing: {
-        BotSituation situation;
+        // What a player at the table knows, seats counted in turn order from this one.
+        const auto turnIndex = [seat](int other) { return (seat - other + kSeatCount) % kSeatCount; };
+        strategy::Situation situation;
         situation.hand = hand;
+        situation.landlord = turnIndex(m_landlord);
+        for (int other = 0; other < kSeatCount; ++other)
+            situation.cardsLeft[Index(turnIndex(other))] = m_seats[Index(other)].count;
         situation.leading = m_lastPlayer < 0;
         situation.lastType = m_lastType;
         situation.lastCards = std::span<const CardCode>(m_lastCards).first(static_cast<std::size_t>(m_lastCount));
-        situation.partnerLeads = m_lastPlayer >= 0 && seat != m_landlord && m_lastPlayer != m_landlord;
-        for (int other = 0; other < kSeatCount; ++other) {
-            const bool opponent = (seat == m_landlord) != (other == m_landlord);
-            if (opponent)
-                situation.opponentFewest = std::min(situation.opponentFewest, m_seats[Index(other)].count);
-        }
-        const BotDecision decision = BotChoosePlay(situation);
+        situation.lastPlayer = m_lastPlayer < 0 ? -1 : turnIndex(m_lastPlayer);
+        situation.played = m_playedRanks;
+        if (m_shown)
+            situation.shownHand = Hand(m_landlord);
+        const strategy::Decision decision = strategy::ChoosePlay(kind, situation);
         wire::PlayOrPassBuilder builder;
         builder.Seat(SeatBitOf(seat));
         if (decision.pass) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/bot.h"
+#include "strategy/old_strategy.h"
 #include "rules/hand.h"
 #include "wire/views.h"
 
@@ -197,12 +197,12 @@ void ScriptedClient::Track(const wire::Packet& packet)
 
 void ScriptedClient::AnswerPlay()
 {
-    BotSituation situation;
+    strategy::Situation situation;
     situation.hand = Hand();
     situation.leading = m_leading;
     situation.lastType = m_lastType;
     situation.lastCards = std::span<const rules::CardCode>(m_lastCards).first(m_lastCount);
-    const BotDecision decision = BotChoosePlay(situation);
+    const strategy::Decision decision = strategy::old::ChoosePlay(situation);
     wire::PlayOrPassBuilder builder;
     builder.Seat(m_seat);
     m_answered = true;

@@ -85,6 +85,26 @@ const std::vector<Option>& Options()
                 o.simulate = static_cast<std::uint64_t>(n);
                 return true;
             }},
+        {"duel", "with --simulate N: two strategies (new, old) on the same N deals, seats swapped: A,B",
+            [](ServerOptions& o, const std::string& v) {
+                const std::size_t comma = v.find(',');
+                if (comma == std::string::npos)
+                    return false;
+                const auto a = strategy::KindFromName(std::string_view(v).substr(0, comma));
+                const auto b = strategy::KindFromName(std::string_view(v).substr(comma + 1));
+                if (!a || !b)
+                    return false;
+                o.duel = std::array<strategy::Kind, 2>{*a, *b};
+                return true;
+            }},
+        {"bot_strategy", "the computer players' strategy: new (default) or old, the first simple one",
+            [](ServerOptions& o, const std::string& v) {
+                const auto kind = strategy::KindFromName(v);
+                if (!kind)
+                    return false;
+                o.table.botStrategy.fill(*kind);
+                return true;
+            }},
         Int("bots", "computer players that join a table with a person (0..3, default 3)", 0, 3,
             [](ServerOptions& o) -> std::int64_t& { return o.botsOption; }),
         Int("bot_delay_ms", "wait before a computer player sits down (default 1000)", 0, kMaxMs,
@@ -226,7 +246,7 @@ std::string OptionsHelp()
 {
     std::ostringstream text;
     text << "Usage: qfpy-server [--config FILE] [--NAME VALUE]...\n"
-            "       qfpy-server --simulate N [--seed S]\n\n"
+            "       qfpy-server --simulate N [--seed S] [--duel new,old]\n\n"
             "The local game server of qfpy: tables of four seats, computer players, a SQLite store.\n"
             "Every option may also be given in the config file as \"name = value\" (one per line,\n"
             "'#' starts a comment); the command line wins. The secret shared with the hall comes\n"

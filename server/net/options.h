@@ -4,6 +4,7 @@
 // Every option has one name: "port" in the file, "--port" on the command line; dashes and
 // underscores are the same.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct ServerOptions {
 
     // --simulate N: play N hands of computer players and exit.
     std::optional<std::uint64_t> simulate;
+    // --duel A,B with --simulate N: N deals, each played twice with the strategies' seats
+    // swapped, A's score against B's.
+    std::optional<std::array<strategy::Kind, 2>> duel;
     bool help = false;
 };
 

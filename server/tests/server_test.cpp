@@ -937,6 +937,38 @@ TEST(ServerOptions, TheComputerPlayersReadyDelay)
     EXPECT_NE(OptionsHelp().find("--bot-ready-ms"), std::string::npos);
 }
 
+TEST(ServerOptions, TheComputerPlayersStrategyAndTheDuel)
+{
+    using strategy::Kind;
+    const OptionsResult plain = ParseOptions({"qfpy-server"});
+    EXPECT_EQ(plain.options.table.botStrategy[0], Kind::New);
+    EXPECT_FALSE(plain.options.duel.has_value());
+    const OptionsResult old = ParseOptions({"qfpy-server", "--bot-strategy", "old", "--duel", "old,new"});
+    ASSERT_TRUE(old.errors.empty());
+    for (Kind kind : old.options.table.botStrategy)
+        EXPECT_EQ(kind, Kind::Old);
+    EXPECT_EQ(old.options.duel, (std::array<Kind, 2>{Kind::Old, Kind::New}));
+    for (const char* bad : {"best", "new", "new,", "new,old,old", ",old"})
+        EXPECT_FALSE(ParseOptions({"qfpy-server", "--duel", bad}).errors.empty()) << bad;
+    EXPECT_FALSE(ParseOptions({"qfpy-server", "--bot-strategy", "best"}).errors.empty());
+}
+
+TEST(ServerProcess, DuelPrintsBothStrategiesAndNoViolation)
+{
+    QProcess process;
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--simulate", "30", "--seed", "5", "--duel", "new,old"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("deals: 30, each played twice with the seats swapped (60 hands)")) << out.constData();
+    EXPECT_TRUE(out.contains("new - old:")) << out.constData();
+    EXPECT_TRUE(out.contains("rule violations: 0")) << out.constData();
+
+    process.start(QStringLiteral(QFPY_SERVER_BINARY), {"--duel", "new,old"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+}
+
 TEST(ServerProcess, RefusesToStartWithoutASecretAndExplainsOptions)
 {
     QProcess process;

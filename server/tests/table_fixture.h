@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bot.h"
+#include "strategy/old_strategy.h"
 #include "game/table.h"
 #include "wire/views.h"
 
@@ -136,12 +136,12 @@ struct TableFixture {
     wire::Packet BotAnswer(bool leading, rules::PlayType lastType, std::span<const rules::CardCode> last) const
     {
         const int seat = table.CurrentSeat();
-        BotSituation s;
+        strategy::Situation s;
         s.hand = table.Hand(seat);
         s.leading = leading;
         s.lastType = lastType;
         s.lastCards = last;
-        const BotDecision d = BotChoosePlay(s);
+        const strategy::Decision d = strategy::old::ChoosePlay(s);
         wire::PlayOrPassBuilder b;
         b.Seat(SeatBitOf(seat));
         if (d.pass)

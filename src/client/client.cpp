@@ -28,6 +28,9 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
     , hover(state, main, platform.Resources(), pictures.Tables(), informationPanel)
     , chrome(main, score, platform.Resources(), *this)
     , chat(platform, state, {main, talk, phrases}, *this)
+    , assist(main)
+    , counter(hand.Table(), platform, assist)
+    , autoPlay(hand.Table(), platform, assist, hand.bidding, turn, counter)
     , m_platform(platform)
 {
     main.form.onResize = [this] { layout.WindowResized(); };
@@ -37,6 +40,90 @@ Client::Client(platform::Platform& platform, SeamOverrides overrides)
         main.StartButtonClicked = true;
         hand.settlement.ContinueClick();
     };
+    WireAssist();
+}
+
+void Client::WireAssist()
+{
+    assist.TuoGuan.onClick = [this](const ui::MouseEvent&) { autoPlay.Toggle(); };
+    assist.TuoGuanBadge.onClick = [this](const ui::MouseEvent&) { autoPlay.SetOn(false); };
+    assist.JiPaiQi.onClick = [this](const ui::MouseEvent&) { counter.Toggle(); };
+    assist.TuoGuan.onMouseMove = [this](const ui::MouseEvent&) { autoPlay.Hover(1); };
+    assist.JiPaiQi.onMouseMove = [this](const ui::MouseEvent&) { autoPlay.Hover(2); };
+    // Leaving the buttons is seen over the table, as for the other image buttons.
+    main.Pic1.onMouseMove = [this, inner = std::move(main.Pic1.onMouseMove)](const ui::MouseEvent& e) {
+        autoPlay.Hover(0);
+        if (inner)
+            inner(e);
+    };
+    // F2 switches auto-play, F3 the card counter; every other key goes where it went.
+    for (auto* handler : {&main.form.onKeyDown, &main.Pic1.onKeyDown, &main.Pic2.onKeyDown}) {
+        *handler = [this, inner = std::move(*handler)](const ui::KeyEvent& key) {
+            if (key.key == ui::Key::F2)
+                autoPlay.Toggle();
+            else if (key.key == ui::Key::F3)
+                counter.Toggle();
+            else if (inner)
+                inner(key);
+        };
+    }
+}
+
+void Client::OnHandStart(const wire::DealView& deal)
+{
+    // The deal animates with the table's events running: the counter waits for the whole hand.
+    counter.BeginDeal();
+    hand.deal.OnHandStart(deal);
+    counter.OnHandStart();
+    autoPlay.Check();
+}
+
+void Client::OnBottomCards(const wire::DealView& deal)
+{
+    hand.deal.OnBottomCards(deal);
+    counter.Refresh();
+    autoPlay.Check();
+}
+
+void Client::OnShownHand(const wire::DealView& deal)
+{
+    hand.bidding.OnShownHand(deal);
+    counter.Refresh();
+    autoPlay.Check();
+}
+
+void Client::OnBidding(const wire::BiddingView& bidding)
+{
+    hand.bidding.OnBidding(bidding);
+    autoPlay.Check();
+}
+
+void Client::OnShowHandChoice(const wire::ShowChoiceRequestView& request)
+{
+    hand.bidding.OnShowHandChoice(request);
+    autoPlay.Check();
+}
+
+void Client::OnPlay(const wire::PlayView& play)
+{
+    hand.plays.OnPlay(play);
+    counter.OnPlay(play);
+    autoPlay.OnPlay(play);
+    autoPlay.Check();
+}
+
+void Client::PlayedForUs(const wire::PlayView& play)
+{
+    const std::int16_t before = state.PlayerRecords[0].count;
+    turn.PlayedForUs(play);
+    if (state.PlayerRecords[0].count != before)
+        autoPlay.ServerPlayedForUs();
+}
+
+void Client::TableLeft()
+{
+    hand.TableLeft();
+    autoPlay.TableLeft();
 }
 
 session::SessionSeams Client::Seams(const SeamOverrides& overrides)
@@ -61,6 +148,8 @@ void Client::LayoutTablePanels()
     chuPai.LayOut(state.UiScale);
     illegalPlay.UseSmallBanner(state.UiScale < 1.0);
     chat.LayOut();
+    counter.LayOut();
+    autoPlay.LayOut();
 }
 
 void Client::StartChatBlink()
@@ -79,6 +168,7 @@ void Client::MinimizeTableRestoreHall()
 void Client::ResetHandData()
 {
     hand.ResetHandData();
+    counter.HandReset();
     session.ProfileCounter = 0;
 }
 

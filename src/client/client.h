@@ -14,6 +14,9 @@
 #include "forms/chat_forms.h"
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
+#include "forms/assist_controls.h"
+#include "hand/auto_play.h"
+#include "hand/card_counter.h"
 #include "hand/countdown_expiry.h"
 #include "hand/hand_flow.h"
 #include "hand/local_turn.h"
@@ -103,20 +106,23 @@ public:
     forms::Talk talk;
     forms::huifu phrases;
     chat::Chat chat;
+    // Beside the local hand: auto-play (托管) and the card counter (记牌器).
+    forms::AssistControls assist;
+    hand::CardCounter counter;
+    hand::AutoPlay autoPlay;
 
 private:
     session::SessionSeams Seams(const SeamOverrides& overrides);
+    void WireAssist();
 
     // GameCommands
-    void OnHandStart(const wire::DealView& deal) override { hand.deal.OnHandStart(deal); }
-    void OnBottomCards(const wire::DealView& deal) override { hand.deal.OnBottomCards(deal); }
-    void OnShownHand(const wire::DealView& deal) override { hand.bidding.OnShownHand(deal); }
-    void OnBidding(const wire::BiddingView& bidding) override { hand.bidding.OnBidding(bidding); }
-    void OnShowHandChoice(const wire::ShowChoiceRequestView& request) override
-    {
-        hand.bidding.OnShowHandChoice(request);
-    }
-    void OnPlay(const wire::PlayView& play) override { hand.plays.OnPlay(play); }
+    // The counter and auto-play look at the table after each command.
+    void OnHandStart(const wire::DealView& deal) override;
+    void OnBottomCards(const wire::DealView& deal) override;
+    void OnShownHand(const wire::DealView& deal) override;
+    void OnBidding(const wire::BiddingView& bidding) override;
+    void OnShowHandChoice(const wire::ShowChoiceRequestView& request) override;
+    void OnPlay(const wire::PlayView& play) override;
     void OnSettlement(const wire::SettlementView& sheet) override { hand.settlement.OnSettlement(sheet); }
     void OnChat(const wire::ChatView& line) override { chat.ShowChatMessage(line); }
     // CountdownActions
@@ -125,7 +131,8 @@ private:
     // asks its neighbours (below) for theirs.
     void ResetTable() override { layout.ResetTable(); }
     void ResetHandData() override;
-    void TableLeft() override { hand.TableLeft(); }
+    void TableLeft() override;
+    void LinkRestoredInHand() override { counter.LinkRestoredInHand(); }
     // SessionSounds
     void StartSound() override { sound.channel.Startup(); }
     void StopSound() override { sound.channel.StopSound(); }
@@ -162,7 +169,7 @@ private:
     void PlayEffect(sound::Effect effect) override { sound.PlayEffect(effect); }
     // LocalTurn
     void TurnOpened() override { turn.TurnOpened(); }
-    void PlayedForUs(const wire::PlayView& play) override { turn.PlayedForUs(play); }
+    void PlayedForUs(const wire::PlayView& play) override;
     // TurnNeighbours (MinimizeHallWindow serves the table's neighbours too)
     void ToggleExitDialog() override { session.ToggleExitDialog(); }
     void ToggleSettingsWindow() override { sound.ToggleSettingsWindow(); }

@@ -427,6 +427,8 @@ void Session::OnReconnectAnswer(const wire::ReconnectAnswerView& answer)
         m_forms.main.Sysmsg[0]->Clear();
         m_forms.main.Sysmsg[1]->Clear();
         AddSystemLine(0, "正在重连服务器，请等待...！");
+        if (m_state.HandInProgress)
+            m_seams.resets.LinkRestoredInHand();
         return;
     }
     m_platform.MessageBox("重连服务器失败，退出后请重新入座！", "");

@@ -47,6 +47,8 @@ public:
     // kept for this table goes: a settlement half received, the result sheets, the records
     // panel and its file, the running totals.
     virtual void TableLeft() = 0;
+    // The link came back (command 29 accepted) while a hand was in progress.
+    virtual void LinkRestoredInHand() { }
 };
 
 // Sounds the session starts and stops.

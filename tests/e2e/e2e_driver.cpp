@@ -19,7 +19,10 @@
 // phrase by double-click, a private line to the left player; then the ticker and the history are
 // read), and waits for a computer player's speech bubble; "timeouts" clicks nothing and times
 // the client's own answers; "firstbid" clicks nothing and ends once the first bid request (the
-// local seat bids first) is closed by the client's own answer. QFPY_E2E_OUT is the folder for
+// local seat bids first) is closed by the client's own answer; "autoplay" shows the card counter
+// (记牌器) before the first deal and switches auto-play (托管) on at the deal, then clicks nothing:
+// every bid, show choice and play of the hand is auto-play's, each within seconds, and the hand
+// is settled with the badge still up. QFPY_E2E_OUT is the folder for
 // driver.log and the screenshots. With QFPY_E2E_PANELS=required, sheets that cannot be closed by
 // their button and a
 // records window that does not come up are failures; otherwise they are only logged. The log
@@ -74,6 +77,9 @@ constexpr double kPlayMax = 23.5;
 constexpr double kQuickMax = 3.5;
 constexpr double kReadyMin = 15.5;
 constexpr double kReadyMax = 18.5;
+// Auto-play answers 0.8 s after a request; anything near a time-out is not auto-play's.
+constexpr double kAutoPlayMax = 4.0;
+constexpr int kAfterDealShotMs = 3000;
 // The window minimizes at the second missed turn.
 constexpr double kMinimizeAfterSecondMax = 1.5;
 
@@ -99,7 +105,7 @@ public:
                 .arg(m_script)
                 .arg(QCoreApplication::applicationPid()));
         if (m_script != QLatin1String("buttons") && m_script != QLatin1String("timeouts")
-            && m_script != QLatin1String("firstbid"))
+            && m_script != QLatin1String("firstbid") && m_script != QLatin1String("autoplay"))
             Finish(QStringLiteral("fail: unknown script ") + m_script);
         connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
         m_timer.start(kTickMs);
@@ -905,6 +911,54 @@ private:
         Finish(m_failures.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail: ") + m_failures.join("; "));
     }
 
+    // Auto-play alone: the counter shown before the deal, auto-play on at the deal, then only
+    // watching. Each local request must close well before the client's own time-outs would.
+    void AutoPlay()
+    {
+        QWidget* counterButton = Control(QStringLiteral("MainForm"), QStringLiteral("JiPaiQi"));
+        QWidget* autoButton = Control(QStringLiteral("MainForm"), QStringLiteral("TuoGuan"));
+        QWidget* badge = Control(QStringLiteral("MainForm"), QStringLiteral("TuoGuanBadge"));
+        if (Now() < m_nextActionAt)
+            return;
+        if (!m_counterOn && Usable(counterButton)) {
+            m_counterOn = Click(counterButton);
+            return;
+        }
+        if (m_counterOn && !m_autoOn && m_deals >= 1 && Usable(autoButton)) {
+            m_autoOn = Click(autoButton);
+            if (m_autoOn) {
+                // The mouse stays on the button: its hover picture; then the table once the
+                // deal's animation is over and the counter counts the hand.
+                ShotLater(QStringLiteral("autoplay-hover"), kShotDelayMs / 2);
+                ShotLater(QStringLiteral("autoplay-1"), kAfterDealShotMs);
+            }
+            return;
+        }
+        if (!m_autoOn || m_settlements < 1 || !m_shots.empty())
+            return;
+        const auto longest = [](const std::vector<Span>& spans) {
+            double most = 0;
+            for (const Span& s : spans)
+                most = std::max(most, s.closed ? *s.closed - s.opened : 0.0);
+            return most;
+        };
+        const double bid = longest(m_bids);
+        const double turn = longest(m_turns);
+        Log(QStringLiteral("CHECK auto-play: %1 bid requests (longest %2 s), %3 play turns (longest %4 s), badge %5")
+                .arg(m_bids.size())
+                .arg(Seconds(bid))
+                .arg(m_turns.size())
+                .arg(Seconds(turn))
+                .arg(Shown(badge) ? "up" : "gone"));
+        if (m_turns.empty())
+            Fail(QStringLiteral("no local play turn in the hand"));
+        if (bid > kAutoPlayMax || turn > kAutoPlayMax)
+            Fail(QStringLiteral("a local request stayed open longer than auto-play takes"));
+        if (!Shown(badge))
+            Fail(QStringLiteral("auto-play switched itself off"));
+        Finish(m_failures.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail: ") + m_failures.join("; "));
+    }
+
     void Tick()
     {
         if (m_done)
@@ -933,6 +987,8 @@ private:
             CheckButtons();
         } else if (m_script == QLatin1String("firstbid")) {
             CheckFirstBid();
+        } else if (m_script == QLatin1String("autoplay")) {
+            AutoPlay();
         } else {
             CheckTimeouts();
         }
@@ -980,6 +1036,9 @@ private:
     bool m_closeClicked = false;
     int m_recordsSeen = 0;
     int m_continues = 0;
+
+    bool m_counterOn = false;
+    bool m_autoOn = false;
 
     bool m_chromeQueued = false;
     bool m_framed = false;

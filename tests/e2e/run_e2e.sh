@@ -10,7 +10,8 @@
 # RUN is "buttons" (1280 x 1024, a framed window; the driver tries the chrome, then clicks),
 # "timeouts" (800 x 600, the client answers by its own time-outs) or "firstbid" (1024 x 768,
 # the local seat bids first and answers by its own time-out against a tight server bid limit;
-# see firstbid_settings). QFPY_E2E_SCREEN=WxH runs one on another screen (for screenshots by
+# see firstbid_settings) or "autoplay" (1024 x 768, the counter and auto-play switched on at the
+# deal, then auto-play alone plays the whole hand). QFPY_E2E_SCREEN=WxH runs one on another screen (for screenshots by
 # hand; the checks of the chrome need a framed one). Screenshots and driver.log land in
 # ARTIFACT_DIR; the server's store,
 # logs and the runtime folder in WORK_DIR. The score board's close button and the records window
@@ -25,6 +26,7 @@ work=$5
 
 seat=0            # the hall's seat for the local player
 bid_limit_ms=40000 # the server's; longer than the client's own answer
+bot_think_ms=150   # the computer players' pace
 
 # The first bidder of a table's first hand is seat 3. At full scale the client's deal animation
 # takes 1.32 s of pauses (about 1.7 s in this sanitized build), and only then does its 15 s bid
@@ -42,6 +44,7 @@ case $run in
 buttons) screen_w=1280 screen_h=1024 ;;
 timeouts) screen_w=800 screen_h=600 ;;
 firstbid) firstbid_settings ;;
+autoplay) screen_w=1024 screen_h=768 bot_think_ms=50 seat=3 ;;
 *)
     echo "unknown run: $run" >&2
     exit 2
@@ -118,7 +121,7 @@ export XDG_STATE_HOME=$work/state
 # The server's own limits are longer than the client's (bid 16 s, show 11 s, play 21 s, ready
 # 16 s), so that the client answers first, and the next hand starts only from the client's ready.
 "$bin/qfpy-server" --port 0 --database "$work/server.sqlite" --secret-file "$work/secret" --seed $seed \
-    --tables 1 --bots 3 --bot-delay-ms 100 --bot-think-ms 150 --start-limit-ms 1000 \
+    --tables 1 --bots 3 --bot-delay-ms 100 --bot-think-ms $bot_think_ms --start-limit-ms 1000 \
     --bid-limit-ms $bid_limit_ms --show-limit-ms 40000 --play-limit-ms 40000 --ready-limit-ms 120000 \
     >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
@@ -183,6 +186,7 @@ case $run in
 buttons) shots=(chrome-1 chrome-hover panel-1 deal-1 bidding-1 bomb-1 sheets-1 sheets-2 deal-3 chat-history chat-bubble) ;;
 timeouts) shots=(deal-1 bidding-1 sheets-1 deal-2) ;;
 firstbid) shots=(deal-1 bidding-1) ;;
+autoplay) shots=(deal-1 autoplay-1 autoplay-hover sheets-1) ;;
 esac
 for shot in "${shots[@]}"; do
     [[ -s $artifacts/$shot.png ]] || fail "no screenshot $shot.png"
@@ -198,6 +202,11 @@ buttons)
     ((own >= 1)) || fail "the local seat was never the landlord with a shown hand"
     ((wrong == 0)) || fail "the local seat was the landlord without bidding 30 and showing"
     ((own <= bids)) || fail "the store has $own hands of the local landlord, the driver bid 30 only $bids times"
+    ;;
+autoplay)
+    ((settled >= 1)) || fail "the store holds no hand"
+    # The counter's state is kept in the client's own settings file.
+    grep -q '^CardCounter=1' "$work/bin/qfpy.ini" || fail "the card counter was not remembered"
     ;;
 timeouts)
     ((settled >= 1)) || fail "the store holds no hand"

@@ -73,5 +73,7 @@ void AddSpeakBoxes(PictureSet& set);
 void AddPortraits(PictureSet& set);
 void AddScenery(PictureSet& set);
 void AddAnimations(PictureSet& set);
+// Auto-play and the card counter: their buttons and the auto-play badge (1300.., 1310..).
+void AddAssistButtons(PictureSet& set);
 
 } // namespace qfpy::art

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         qfpy::art::AddPortraits(set);
         qfpy::art::AddScenery(set);
         qfpy::art::AddAnimations(set);
+        qfpy::art::AddAssistButtons(set);
 
         qrcText << (scale == 1 ? "  <qresource prefix=\"/GIF\">\n" : "  <qresource prefix=\"/GIF2X\">\n");
         for (const auto& picture : set) {

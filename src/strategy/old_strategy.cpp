@@ -1,4 +1,4 @@
-#include "game/bot.h"
+#include "strategy/old_strategy.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include "rules/hand.h"
 #include "rules/hint.h"
 
-namespace qfpy::server {
+namespace qfpy::strategy::old {
 
 namespace {
 
@@ -40,11 +40,11 @@ std::array<int, rules::kRankSlots> RankCounts(std::span<const CardCode> hand)
 }
 
 // Copies `cards` (hand order) into a decision if they classify and may be played.
-bool TryPlay(std::span<const CardCode> cards, const BotSituation& s, bool jokerBomb, BotDecision& out)
+bool TryPlay(std::span<const CardCode> cards, const Situation& s, bool jokerBomb, Decision& out)
 {
     if (cards.empty() || cards.size() > rules::kMaxPlayCards)
         return false;
-    BotDecision d;
+    Decision d;
     d.count = static_cast<std::uint8_t>(cards.size());
     std::copy(cards.begin(), cards.end(), d.cards.begin());
     const auto selection = std::span<CardCode>(d.cards).first(d.count);
@@ -59,7 +59,7 @@ bool TryPlay(std::span<const CardCode> cards, const BotSituation& s, bool jokerB
     return true;
 }
 
-bool Lead(const BotSituation& s, bool jokerBomb, BotDecision& out)
+bool Lead(const Situation& s, bool jokerBomb, Decision& out)
 {
     const auto counts = RankCounts(s.hand);
     // From the lowest rank up: all of that rank when it is no bomb.
@@ -119,7 +119,7 @@ int HandStrength(std::span<const CardCode> hand)
     return points;
 }
 
-int BotBid(std::span<const CardCode> hand, int standingBid)
+int ChooseBid(std::span<const CardCode> hand, int standingBid)
 {
     const int strength = HandStrength(hand);
     int bid = 0;
@@ -130,14 +130,14 @@ int BotBid(std::span<const CardCode> hand, int standingBid)
     return bid > standingBid ? bid : 0;
 }
 
-bool BotShowsHand(std::span<const CardCode> hand)
+bool ChooseShow(std::span<const CardCode> hand)
 {
     return HandStrength(hand) >= kShowStrength;
 }
 
-BotDecision BotChoosePlay(const BotSituation& s)
+Decision ChoosePlay(const Situation& s)
 {
-    BotDecision out;
+    Decision out;
     const bool jokerBomb = rules::HoldsJokerBomb(s.hand);
     // Going out with one play always comes first.
     if (MightBeOnePlay(s.hand) && TryPlay(s.hand, s, jokerBomb, out))
@@ -146,14 +146,14 @@ BotDecision BotChoosePlay(const BotSituation& s)
         Lead(s, jokerBomb, out);
         return out;
     }
-    if (s.partnerLeads)
+    if (s.PartnerLeads())
         return out;
     rules::HintList hints;
     rules::ComputeFollowHints(s.hand, s.lastType, s.lastCards, hints);
-    const BotDecision* bomb = nullptr;
-    BotDecision bombChoice;
+    const Decision* bomb = nullptr;
+    Decision bombChoice;
     for (const auto& option : hints.Options()) {
-        BotDecision candidate;
+        Decision candidate;
         if (!TryPlay(option.Cards(), s, jokerBomb, candidate))
             continue;
         if (!rules::IsBomb(candidate.type))
@@ -164,10 +164,10 @@ BotDecision BotChoosePlay(const BotSituation& s)
         }
     }
     const bool urgent
-        = s.opponentFewest <= kBombUrgency || (bomb && static_cast<int>(s.hand.size()) - bomb->count <= kBombUrgency);
+        = s.OpponentFewest() <= kBombUrgency || (bomb && static_cast<int>(s.hand.size()) - bomb->count <= kBombUrgency);
     if (bomb && urgent)
         return *bomb;
     return out;
 }
 
-} // namespace qfpy::server
+} // namespace qfpy::strategy::old
