@@ -293,32 +293,13 @@ private:
 
     QWidget* Widget(const ui::Control& c) const { return m_view.WidgetOf(c); }
 
-    // Controls of a form lying above `c` (in front of it among its siblings, or on a surface
-    // in front of its own), shown and drawing something.
-    QRegion CoverOf(const ui::Control& c) const
-    {
-        QRegion cover;
-        const ui::Form& form = c.GetForm();
-        const auto& siblings = form.Children(c.Container());
-        auto it = std::find(siblings.begin(), siblings.end(), &c);
-        for (++it; it != siblings.end(); ++it) {
-            const ui::Control& above = **it;
-            if (!above.IsShown())
-                continue;
-            const bool draws = !above.GetPicture().IsNone() || above.Kind() == ui::ControlKind::ListBox
-                || above.Kind() == ui::ControlKind::TextBox || above.Kind() == ui::ControlKind::PictureSurface;
-            if (draws)
-                cover += QRect(above.FormLeft(), above.FormTop(), above.Width(), above.Height());
-        }
-        return cover;
-    }
-
     static bool IsCard(const ui::Control& c) { return c.Name().rfind("cardImage", 0) == 0 || c.Name() == "imgDiPai"; }
 
     void CardIndices(const std::string& at, std::vector<std::string>& out)
     {
         const ui::Form& form = client.main.form;
         const QRect window(0, 0, form.Width(), form.Height());
+        const QImage shown = Grab(*m_view.WidgetOf(form));
         for (const auto& owned : form.Controls()) {
             const ui::Control& c = *owned;
             if (!IsCard(c) || !c.IsShown() || c.GetPicture().IsNone() || c.Width() <= 0)
@@ -329,10 +310,20 @@ private:
                 continue;
             const QImage face = Grab(*widget);
             const QRect rect(c.FormLeft(), c.FormTop(), c.Width(), c.Height());
-            const QRegion visible = QRegion(rect.intersected(window)) - CoverOf(c);
+            // Visible: every pixel of the mark shows on the screen as the card draws it (whatever
+            // lies over it and draws nothing there, a finished animation's empty frame, does not
+            // count).
+            const auto seen = [&](const QRect& mark) {
+                for (int y = mark.top(); y <= mark.bottom(); ++y)
+                    for (int x = mark.left(); x <= mark.right(); ++x) {
+                        const QPoint onForm = QPoint(x, y) + rect.topLeft();
+                        if (!window.contains(onForm) || shown.pixel(onForm) != face.pixel(x, y))
+                            return false;
+                    }
+                return true;
+            };
             for (const QRect& mark : IndexMarks(face)) {
-                const QRect onForm = mark.translated(rect.topLeft());
-                if (!(QRegion(onForm) - visible).isEmpty()) {
+                if (!seen(mark)) {
                     std::ostringstream s;
                     s << at << Where(c) << ": index mark " << mark.x() << "," << mark.y() << " " << mark.width() << "x"
                       << mark.height() << " not wholly visible";
@@ -355,27 +346,44 @@ private:
             const QRect around = holder
                 ? QRect(holder->FormLeft(), holder->FormTop(), holder->Width(), holder->Height())
                 : QRect(0, 0, form.Width(), form.Height());
-            if (box.intersects(around) && !around.contains(box))
-                out.push_back(at + Where(c) + ": cut by the edge of " + (holder ? holder->Name() : form.Name()));
-            if (c.GetPicture().IsNone()
-                || (c.Kind() != ui::ControlKind::Image && c.Kind() != ui::ControlKind::AnimatedPicture))
+            if (!box.intersects(around))
                 continue;
+            const bool hasPicture = !c.GetPicture().IsNone()
+                && (c.Kind() == ui::ControlKind::Image || c.Kind() == ui::ControlKind::AnimatedPicture);
+            if (!hasPicture) {
+                if (!around.contains(box))
+                    out.push_back(at + Where(c) + ": cut by the edge of " + (holder ? holder->Name() : form.Name()));
+                continue;
+            }
+            // The picture as drawn: stretched to the box, or at its own size from the top left.
+            // Whatever it shows past the box, or past the container, is lost; its transparent
+            // margins do not count.
             const bool stretched
                 = c.Kind() == ui::ControlKind::Image && static_cast<const ui::ImageControl&>(c).Stretch();
-            if (stretched)
-                continue;
-            // Drawn at its own size from the top left: what it shows past the box is lost. Its
-            // transparent margins do not count.
-            const QImage picture = m_view.PixmapOf(c.GetPicture()).toImage().convertToFormat(QImage::Format_ARGB32);
-            int lost = 0;
+            QImage picture = m_view.PixmapOf(c.GetPicture()).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (stretched && !picture.isNull())
+                picture = picture.scaled(c.Width(), c.Height());
+            int pastBox = 0;
+            int pastContainer = 0;
             for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x)
-                    if ((x >= c.Width() || y >= c.Height()) && qAlpha(picture.pixel(x, y)) > 0)
-                        ++lost;
-            if (lost > 0) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (qAlpha(picture.pixel(x, y)) == 0)
+                        continue;
+                    if (x >= c.Width() || y >= c.Height())
+                        ++pastBox;
+                    else if (!around.contains(box.topLeft() + QPoint(x, y)))
+                        ++pastContainer;
+                }
+            if (pastBox > 0) {
                 std::ostringstream s;
-                s << at << Where(c) << ": " << lost << " pixels of its " << picture.width() << "x" << picture.height()
-                  << " picture are cut";
+                s << at << Where(c) << ": " << pastBox << " pixels of its " << picture.width() << "x"
+                  << picture.height() << " picture are cut";
+                out.push_back(s.str());
+            }
+            if (pastContainer > 0) {
+                std::ostringstream s;
+                s << at << Where(c) << ": " << pastContainer << " pixels of its picture are cut by the edge of "
+                  << (holder ? holder->Name() : form.Name());
                 out.push_back(s.str());
             }
         }
@@ -670,8 +678,14 @@ void ExpectNoneBeyond(
     }
     EXPECT_TRUE(others.empty()) << others.size() << " findings:" << Listed(others);
     if (!found.empty() && others.empty()) {
-        const std::vector<std::string> first(found.begin(), found.begin() + std::min<std::size_t>(found.size(), 12));
-        GTEST_SKIP() << defect << ": " << found.size() << " findings, among them:" << Listed(first);
+        // Each finding once, whatever the phase.
+        std::vector<std::string> distinct;
+        for (const std::string& line : found) {
+            const std::string what = line.substr(line.find(" at ") + 4);
+            if (std::find(distinct.begin(), distinct.end(), what) == distinct.end())
+                distinct.push_back(what);
+        }
+        GTEST_SKIP() << defect << ": " << found.size() << " findings in all phases:" << Listed(distinct);
     }
 }
 
