@@ -23,10 +23,10 @@ public:
 class DuelOutput final : public TableOutput {
 public:
     void Send(int, int, const wire::Packet&) override { }
-    bool CommitHand(const SettledHand& hand) override
+    CommitResult CommitHand(const SettledHand& hand) override
     {
         settled = hand;
-        return true;
+        return CommitResult::Stored;
     }
     void Log(int, int, std::string_view) override { }
     void SeatClosed(int, int) override { }

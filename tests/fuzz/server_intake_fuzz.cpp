@@ -15,7 +15,10 @@ namespace {
 class NullOutput final : public qfpy::server::TableOutput {
 public:
     void Send(int, int, const qfpy::wire::Packet&) override { }
-    bool CommitHand(const qfpy::server::SettledHand&) override { return true; }
+    qfpy::server::CommitResult CommitHand(const qfpy::server::SettledHand&) override
+    {
+        return qfpy::server::CommitResult::Stored;
+    }
     void Log(int, int, std::string_view) override { }
     void SeatClosed(int, int) override { }
 };

@@ -28,8 +28,10 @@ std::vector<CardCode> ShapedHand()
     const int ranks[] = {3, 3, 4, 4, 5, 5, 5, 7, 8, 9, 9, 9, 10, 11, 11, 12, 13, 13, 14, 14, 6, 6, 6, 6, 15};
     std::vector<CardCode> cards;
     int id = 1;
-    for (int r : ranks)
-        cards.push_back(MakeCard(r, 1 << (id % 4), id++));
+    for (int r : ranks) {
+        cards.push_back(MakeCard(r, 1 << (id % 4), id));
+        ++id;
+    }
     return cards;
 }
 

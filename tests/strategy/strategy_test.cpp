@@ -61,8 +61,9 @@ void ExpectLegal(const Situation& s, const Decision& d)
     std::vector<CardCode> cards(d.Cards().begin(), d.Cards().end());
     rules::SortHand(cards);
     EXPECT_EQ(rules::ClassifyPlay(cards, rules::HoldsJokerBomb(s.hand)), d.type) << RanksText(d.Cards());
-    if (!s.leading)
+    if (!s.leading) {
         EXPECT_TRUE(rules::BeatsLastPlay(cards, d.type, s.lastCards, s.lastType)) << RanksText(d.Cards());
+    }
 }
 
 TEST(ChoosePlay, GoesOutWhenOnePlayEndsTheHand)
