@@ -179,6 +179,18 @@ void Session::OnLoginAnswer(const wire::LoginAnswerView& answer)
         RestoreHallWindow();
         m_platform.EndProcess(0);
     }
+    if (Reconnecting()) {
+        // The server no longer held the seat and took the reconnect as a login: this is a
+        // new session at a new table. The driver has done its work, and the seats and hand
+        // of the old table go, or the profiles that follow would name accounts still shown.
+        StopReconnect();
+        m_state.HandInProgress = false;
+        m_state.Reconnected = false;
+        m_state.TableCleared = false;
+        m_state.clock.StopAll();
+        ForgetSeats();
+        m_seams.resets.ResetHandData();
+    }
     m_state.SessionActive = true;
     PostToHall(hall::kConnected);
     m_state.TimeoutLimit = state::kTimeoutsBeforeHiding;
@@ -217,7 +229,7 @@ void Session::OnSeatAndProfile(const wire::SeatAndProfileView& seat)
 
     for (int q = 0; q < forms::kPositions; ++q) {
         if (!main.Nid[q]->Caption().empty() && m_state.PlayerRecords[static_cast<std::size_t>(q)].name == account) {
-            m_platform.MessageBox("出现相同的seatid", "");
+            ShowBox("出现相同的seatid");
             return;
         }
     }

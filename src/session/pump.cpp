@@ -97,6 +97,16 @@ void Session::PumpTick()
         TimerBong().SetEnabled(true);
 }
 
+void Session::ShowBox(const std::string& text)
+{
+    if (m_inPumpTick) {
+        m_boxesAfterTick.push_back(text);
+        m_boxTimer->SetEnabled(true);
+    } else {
+        m_platform.MessageBox(text, "");
+    }
+}
+
 void Session::SendTask()
 {
     if (pump.sendCounter < timing::kSendTicks || !pump.SendPending)

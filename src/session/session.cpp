@@ -73,6 +73,7 @@ Session::Session(platform::Platform& platform, state::TableState& state, Session
     , m_timerKeepAlive(platform.CreateTimer())
     , m_reconnectStart(platform.CreateTimer())
     , m_reconnectAttempt(platform.CreateTimer())
+    , m_boxTimer(platform.CreateTimer())
     , m_proxy(platform,
           ProxyHandshake::Hooks{
               .onProxyConnected =
@@ -115,6 +116,14 @@ Session::Session(platform::Platform& platform, state::TableState& state, Session
     });
     m_reconnectAttempt->SetInterval(timing::kReconnectIntervalMs);
     m_reconnectAttempt->SetTickHandler([this] { ReconnectTick(); });
+    m_boxTimer->SetInterval(1);
+    m_boxTimer->SetTickHandler([this] {
+        m_boxTimer->SetEnabled(false);
+        std::vector<std::string> boxes;
+        boxes.swap(m_boxesAfterTick);
+        for (const std::string& text : boxes)
+            m_platform.MessageBox(text, "");
+    });
 
     m_platform.Link().SetHandlers({
         .onData = [this](std::span<const std::uint8_t> bytes) { OnArrival(bytes); },
@@ -462,6 +471,18 @@ void Session::ResetSession()
         m_platform, [this] { return !m_platform.Link().IsConnected(); }, timing::kConnectLimitMs,
         timing::kConnectPollMs);
 
+    ForgetSeats();
+    SendRing.Reset();
+    ReceiveRing.Reset();
+    m_state.MissedTurns = 0;
+    m_state.HiddenByHideKey = false;
+    m_forms.notice.form.Hide();
+    m_forms.exit.form.Hide();
+    m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::Continue);
+}
+
+void Session::ForgetSeats()
+{
     for (int p = 0; p < forms::kPositions; ++p) {
         ClearPosition(p);
         m_state.PlayerRecords[static_cast<std::size_t>(p)].seat = 0;
@@ -474,16 +495,9 @@ void Session::ResetSession()
     // The hand's sheets, records and buttons, the chat's bubbles: theirs to clear.
     m_seams.resets.TableLeft();
     m_seams.drawing.HideSpeechBubbles();
-    for (ui::Control* c : main.OK)
+    for (ui::Control* c : m_forms.main.OK)
         c->SetVisible(false);
-    SendRing.Reset();
-    ReceiveRing.Reset();
     m_state.SeatedCount = 0;
-    m_state.MissedTurns = 0;
-    m_state.HiddenByHideKey = false;
-    m_forms.notice.form.Hide();
-    m_forms.exit.form.Hide();
-    m_seams.drawing.ShowBarButton(forms::kBarStart, BarPicture::Continue);
 }
 
 // Empties what the table shows of the player at `position` and forgets the player.

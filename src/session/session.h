@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/main_form.h"
 #include "platform/platform.h"
@@ -182,6 +183,13 @@ private:
     void Unseat(int position);
     bool AllReadyMarksShown() const;
     void ClearTableForNextHand();
+    // Empties every seat the table shows (names, portraits, ready marks, the hand's records),
+    // as at a fresh start.
+    void ForgetSeats();
+    // A box that does not end the table. Asked for inside a tick, it opens from its own timer
+    // once the tick is over: a timer never fires again while its own handler runs, so a box
+    // opened inside the tick would hold the pump (and every login it sends) until closed.
+    void ShowBox(const std::string& text);
     void AddSystemLine(int list, const std::string& line);
     std::string TimeText() const;
     // Sends the leave packet when the link is up (the watchdog stands down first).
@@ -203,10 +211,14 @@ private:
     std::unique_ptr<platform::Timer> m_timerKeepAlive;
     std::unique_ptr<platform::Timer> m_reconnectStart;
     std::unique_ptr<platform::Timer> m_reconnectAttempt;
+    // Opens the boxes asked for inside a tick, once the tick is over.
+    std::unique_ptr<platform::Timer> m_boxTimer;
     ProxyHandshake m_proxy;
     std::optional<PacketLog> m_log;
     bool m_pumpStoppedDuringTick = false;
     bool m_inPumpTick = false;
+    // Boxes asked for during a tick, waiting for m_boxTimer.
+    std::vector<std::string> m_boxesAfterTick;
     // Counts connections opened and sessions reset: a step that waited for a connection
     // checks it to learn whether its connection is still the current one.
     std::uint64_t m_linkAttempt = 0;

@@ -108,6 +108,8 @@ TEST_F(TableFixture, ADuplicateAccountIsRefusedAndChangesNothing)
     Deliver(SeatPacket({.seatBit = 2, .account = "player01"}));
     Deliver(SeatPacket({.seatBit = 4, .account = "east", .nickname = "东"}));
     Deliver(SeatPacket({.seatBit = 8, .account = "east", .nickname = "冒充"}));
+    // The box opens once the tick that read the packet is over.
+    Ticks(1);
     ASSERT_EQ(platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(platform.MessageBoxes()[0].text, "出现相同的seatid");
     EXPECT_EQ(state.SeatedCount, 2);

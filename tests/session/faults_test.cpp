@@ -344,6 +344,63 @@ TEST_F(LinkLossFixture, ARefusalStopsTheDriverBeforeItsBox)
 }
 
 // 771 ("connected") is for a connection that is open, at startup and while reconnecting.
+// The server had let the seat go between hands and answered the reconnect as a login: a new
+// table. The driver stops and the old seats go, so the server's profiles of the own account
+// (and of the others still shown) raise no duplicate-seat box; the next loss in a hand
+// reconnects again and sends its login.
+TEST_F(LinkLossFixture, AReconnectAnsweredAsALoginStartsAFreshTable)
+{
+    const Seat other{.seatBit = 4, .account = "bot1", .nickname = "乙"};
+    Receive(SeatPacket(other));
+    Ticks(4);
+    ASSERT_EQ(state.SeatedCount, 2);
+    Cut();
+    RunToNextAttempt();
+    ASSERT_EQ(LoginsOf(28), 1);
+    // Nobody closes a box here: one that stopped the pump would wedge the table.
+    platform.messageBoxOpenMs = 100000;
+    Receive(LoginAnswer(1));
+    Receive(SeatPacket({.seatBit = 2}));
+    Receive(SeatPacket(other));
+    Ticks(10);
+    EXPECT_TRUE(platform.MessageBoxes().empty());
+    EXPECT_FALSE(session.Reconnecting());
+    EXPECT_TRUE(state.SessionActive);
+    EXPECT_FALSE(state.HandInProgress);
+    EXPECT_FALSE(state.Reconnected);
+    EXPECT_EQ(state.SeatedCount, 2);
+    EXPECT_EQ(state.PlayerRecords[0].name, "player01");
+    EXPECT_EQ(state.PlayerRecords[0].seat, 2);
+    // Long past the old driver's give-up: the table stays.
+    RunFor(70000);
+    EXPECT_FALSE(notice.form.Visible());
+    EXPECT_FALSE(HallRestored());
+    // The next hand, and the next cut.
+    state.HandInProgress = true;
+    Cut();
+    RunToNextAttempt();
+    EXPECT_EQ(platform.peer.Connects(), 3);
+    EXPECT_EQ(LoginsOf(28), 2);
+    EXPECT_TRUE(platform.peer.IsConnected());
+    EXPECT_FALSE(ended);
+}
+
+// A box opened by a packet (here two seats with one account) stays open while the pump goes
+// on: a loss meanwhile still reconnects and sends its login.
+TEST_F(LinkLossFixture, ThePumpKeepsWorkingWhileABoxOpenedInATickIsOpen)
+{
+    platform.messageBoxOpenMs = 30000;
+    Receive(SeatPacket({.seatBit = 4, .account = "player01", .nickname = "乙"}));
+    platform.peer.CloseFromPeer(500);
+    Ticks(4);
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].text, "出现相同的seatid");
+    EXPECT_EQ(platform.peer.Connects(), 2);
+    EXPECT_EQ(LoginsOf(28), 1);
+    EXPECT_TRUE(session.TimerBong().Enabled());
+    EXPECT_FALSE(ended);
+}
+
 TEST_F(SessionFixture, TheHallHearsConnectedOnlyForAnOpenConnection)
 {
     platform.peer.SetConnectAnswer(ScriptedPeer::ConnectAnswer::Refuse);
