@@ -47,16 +47,7 @@ bool TryPlay(std::span<const CardCode> cards, const Situation& s, bool jokerBomb
     Decision d;
     d.count = static_cast<std::uint8_t>(cards.size());
     std::copy(cards.begin(), cards.end(), d.cards.begin());
-    const auto selection = std::span<CardCode>(d.cards).first(d.count);
-    rules::SortHand(selection);
-    d.type = rules::ClassifyPlay(selection, jokerBomb);
-    if (d.type == PlayType::Invalid)
-        return false;
-    if (!s.leading && !rules::BeatsLastPlay(selection, d.type, s.lastCards, s.lastType))
-        return false;
-    d.pass = false;
-    out = d;
-    return true;
+    return CompletePlay(d, s, jokerBomb, out);
 }
 
 bool Lead(const Situation& s, bool jokerBomb, Decision& out)

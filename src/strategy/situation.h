@@ -50,4 +50,8 @@ struct Decision {
     std::span<const rules::CardCode> Cards() const& { return std::span<const rules::CardCode>(cards).first(count); }
 };
 
+// Puts the chosen cards of `d` in key order, classifies them and checks them against the play to
+// beat; when they may go out they become the play in `out`.
+bool CompletePlay(Decision d, const Situation& s, bool jokerBomb, Decision& out);
+
 } // namespace qfpy::strategy

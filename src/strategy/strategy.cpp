@@ -111,16 +111,7 @@ bool ToDecision(const RankPlay& p, const Situation& s, bool jokerBombKept, Decis
     }
     if (d.count != p.cards)
         return false;
-    const auto selection = std::span<CardCode>(d.cards).first(d.count);
-    rules::SortHand(selection);
-    d.type = rules::ClassifyPlay(selection, jokerBombKept);
-    if (d.type == PlayType::Invalid)
-        return false;
-    if (!s.leading && !rules::BeatsLastPlay(selection, d.type, s.lastCards, s.lastType))
-        return false;
-    d.pass = false;
-    out = d;
-    return true;
+    return CompletePlay(d, s, jokerBombKept, out);
 }
 
 struct Candidate {
@@ -313,6 +304,20 @@ private:
 };
 
 } // namespace
+
+bool CompletePlay(Decision d, const Situation& s, bool jokerBomb, Decision& out)
+{
+    const auto selection = std::span<CardCode>(d.cards).first(d.count);
+    rules::SortHand(selection);
+    d.type = rules::ClassifyPlay(selection, jokerBomb);
+    if (d.type == PlayType::Invalid)
+        return false;
+    if (!s.leading && !rules::BeatsLastPlay(selection, d.type, s.lastCards, s.lastType))
+        return false;
+    d.pass = false;
+    out = d;
+    return true;
+}
 
 int Situation::OpponentFewest() const
 {
