@@ -35,6 +35,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/contrast.h"
 #include "client/client.h"
 #include "hand/local_turn.h"
 #include "hand_fixture.h"
@@ -57,21 +58,8 @@ using wire::TurnKind;
 
 // --- Measures ---------------------------------------------------------------------------------
 
-double Channel(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(QRgb rgb)
-{
-    return 0.2126 * Channel(qRed(rgb)) + 0.7152 * Channel(qGreen(rgb)) + 0.0722 * Channel(qBlue(rgb));
-}
-
-double Contrast(double a, double b)
-{
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using contrast::Contrast;
+using contrast::Luminance;
 
 QRgb ToRgb(ui::Colour colour)
 {

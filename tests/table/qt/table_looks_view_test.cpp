@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/contrast.h"
 #include "forms/main_form.h"
 #include "forms/vos_set.h"
 #include "platform/qt/qt_resource_store.h"
@@ -45,22 +46,8 @@ QImage Grab(qt::View& view, ui::Form& form)
     return view.WidgetOf(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Relative luminance of an sRGB colour, and the contrast ratio of two luminances.
-double Channel(int c8)
-{
-    const double c = c8 / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(QRgb c)
-{
-    return 0.2126 * Channel(qRed(c)) + 0.7152 * Channel(qGreen(c)) + 0.0722 * Channel(qBlue(c));
-}
-
-double Contrast(double a, double b)
-{
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using contrast::Contrast;
+using contrast::Luminance;
 
 QRgb FromColour(ui::Colour c)
 {
