@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-multimedia-dev libgif-dev
+  qt6-base-dev qt6-multimedia-dev libgif-dev libxcb-shape0-dev
   fonts-wqy-microhei xvfb xauth
   imagemagick sox pulseaudio pulseaudio-utils
   microsocks dante-server

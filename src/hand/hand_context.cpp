@@ -63,13 +63,16 @@ void PlayBombAnimation(const HandTable& view, table::ucAniGIF& animation, bool j
     constexpr int kBombAnimation = 840;
     constexpr int kJokerBombAnimation = 841;
     view.main.bombPlayer.SetVisible(false);
-    const auto bytes = view.resources.Resource("GIF", jokerBomb ? kJokerBombAnimation : kBombAnimation);
+    const int id = jokerBomb ? kJokerBombAnimation : kBombAnimation;
+    const auto bytes = view.resources.Resource("GIF", id);
+    // The same frames drawn at twice the size, for finer screens.
+    const auto fine = view.resources.Resource("GIF2X", id);
     view.main.bombPlayer.SetVisible(true);
     // Over everything on the table: the cards just played and the fans.
     view.main.bombPlayer.BringToFront();
     animation.SetLoops(loops);
     if (bytes)
-        animation.LoadAnimatedGIF_Array(*bytes);
+        animation.LoadAnimatedGIF_Array(*bytes, fine.value_or(std::span<const std::uint8_t>()));
 }
 
 void HandTable::LoadGif(ui::Control& control, int id) const

@@ -64,6 +64,7 @@ void ucAniGIF::StopAndForget()
     m_animation = GifAnimation{};
     m_frames.clear();
     m_frameMirror.clear();
+    ForgetFine();
     m_current = 0;
     m_state = kStop;
     m_passes = 0;
@@ -72,7 +73,14 @@ void ucAniGIF::StopAndForget()
     m_scaleY = 0;
 }
 
-bool ucAniGIF::LoadAnimatedGIF_Array(std::span<const std::uint8_t> Bytes)
+void ucAniGIF::ForgetFine()
+{
+    m_fineComposer.reset();
+    m_fineAnimation = GifAnimation{};
+    m_fineFrames.clear();
+}
+
+bool ucAniGIF::LoadAnimatedGIF_Array(std::span<const std::uint8_t> Bytes, std::span<const std::uint8_t> FineBytes)
 {
     m_gifBytes.assign(Bytes.begin(), Bytes.end());
     StopAndForget();
@@ -87,10 +95,26 @@ bool ucAniGIF::LoadAnimatedGIF_Array(std::span<const std::uint8_t> Bytes)
     m_frames.assign(count, nullptr);
     m_frameMirror.assign(count, 0);
     m_composer = std::make_unique<GifComposer>(m_animation);
+    if (!FineBytes.empty())
+        if (auto fine = DecodeGif(FineBytes)) {
+            // Its frames lie within twice the size (a pixel half covered at one size may fall
+            // short of half at the other, so its own cover may be a little smaller).
+            const bool fits = fine->frames.size() == count && fine->width <= 2 * m_animation.width
+                && fine->height <= 2 * m_animation.height;
+            if (fits) {
+                m_fineAnimation = std::move(*fine);
+                m_fineAnimation.width = 2 * m_animation.width;
+                m_fineAnimation.height = 2 * m_animation.height;
+                m_fineFrames.assign(count, nullptr);
+                m_fineComposer = std::make_unique<GifComposer>(m_fineAnimation);
+            }
+        }
     Fit();
 
     // Frame 1 at once, already mirrored; the rest now or a moment later.
     m_frames[0] = m_composer->Next();
+    if (m_fineComposer)
+        m_fineFrames[0] = m_fineComposer->Next();
     MirrorFrames();
     m_current = 1;
     const int width = m_animation.width;
@@ -142,6 +166,12 @@ void ucAniGIF::ComposeRest()
         if (!m_frames[i])
             m_frames[i] = m_composer->Next();
     m_composer.reset();
+    if (m_fineComposer) {
+        for (std::size_t i = 0; i < m_fineFrames.size() && !m_fineComposer->Done(); ++i)
+            if (!m_fineFrames[i])
+                m_fineFrames[i] = m_fineComposer->Next();
+        m_fineComposer.reset();
+    }
     MirrorFrames();
     if (m_runTime)
         platform::Bytes().swap(m_gifBytes);
@@ -204,16 +234,20 @@ void ucAniGIF::Repaint()
         m_control.SetPicture(ui::Picture());
         return;
     }
-    const auto& frame = m_frames[static_cast<std::size_t>(m_current - 1)];
+    const auto index = static_cast<std::size_t>(m_current - 1);
+    const auto& frame = m_frames[index];
+    const std::shared_ptr<ui::Bitmap> fine = index < m_fineFrames.size() ? m_fineFrames[index] : nullptr;
     // The animation plays over the table: cards shown since it started stay under it.
     if (m_control.IsShown())
         m_control.BringToFront();
     if (m_scaleX == 1.0 && m_scaleY == 1.0) {
-        m_control.SetPicture(ui::Picture::FromBitmap(frame));
+        m_control.SetPicture(ui::Picture::FromBitmap(frame, fine));
     } else {
         const int w = static_cast<int>(std::lround(frame->width * m_scaleX));
         const int h = static_cast<int>(std::lround(frame->height * m_scaleY));
-        m_control.SetPicture(ui::Picture::FromBitmap(ScaleBitmap(*frame, w, h)));
+        // The fine frame at twice the scaled size: exactly twice, whatever the rounding.
+        m_control.SetPicture(
+            ui::Picture::FromBitmap(ScaleBitmap(*frame, w, h), fine ? ScaleBitmap(*fine, 2 * w, 2 * h) : nullptr));
     }
     if (m_control.IsShown() && m_current == FrameCount())
         Finish();
@@ -230,6 +264,7 @@ void ucAniGIF::Finish()
     m_animation.frames.clear();
     m_frames.clear();
     m_frameMirror.clear();
+    ForgetFine();
     if (onFinished)
         onFinished(m_current);
 }
@@ -363,10 +398,15 @@ void ucAniGIF::MirrorFrames()
         const int change = m_mirrored ^ m_frameMirror[i];
         if (!m_frames[i] || change == 0)
             continue;
-        // A copy: the picture on screen may still share the old one.
-        auto flipped = std::make_shared<ui::Bitmap>(*m_frames[i]);
-        MirrorBitmap(*flipped, (change & kMirrorLeftRight) != 0, (change & kMirrorTopBottom) != 0);
-        m_frames[i] = std::move(flipped);
+        // A copy: the picture on screen may still share the old one. The fine frame turns with
+        // it (it is composed no later than its coarse one).
+        for (auto* picture : {&m_frames[i], i < m_fineFrames.size() ? &m_fineFrames[i] : nullptr}) {
+            if (!picture || !*picture)
+                continue;
+            auto flipped = std::make_shared<ui::Bitmap>(**picture);
+            MirrorBitmap(*flipped, (change & kMirrorLeftRight) != 0, (change & kMirrorTopBottom) != 0);
+            *picture = std::move(flipped);
+        }
         m_frameMirror[i] = m_mirrored;
     }
 }

@@ -88,8 +88,12 @@ public:
     void SetMouseIcon(platform::Bytes MousePic) { m_mouseIcon = std::move(MousePic); }
 
     // --- Methods ------------------------------------------------------------------------------
-    // True when the bytes were parsed as a GIF with at least one frame.
-    bool LoadAnimatedGIF_Array(std::span<const std::uint8_t> Bytes);
+    // True when the bytes were parsed as a GIF with at least one frame. `FineBytes` may hold the
+    // same animation drawn at twice the size, for screens finer than 1x: each frame shown then
+    // carries its fine variant too, scaled and mirrored alike; the animation's size, fitting and
+    // timing stay those of `Bytes`. Fine bytes that are not that animation (another frame count,
+    // frames past twice the size) are left out.
+    bool LoadAnimatedGIF_Array(std::span<const std::uint8_t> Bytes, std::span<const std::uint8_t> FineBytes = {});
     // Reads the whole file; when it cannot be read, loads the stored GIF bytes again instead.
     bool LoadAnimatedGIF_File(const std::string& FileName);
     void Refresh() { Repaint(); }
@@ -111,9 +115,12 @@ public:
     double ScaleY() const { return m_scaleY; }
     // How long frame `n` (1..N) stays: its delay, at least MinFrameDelay; 0 when there is none.
     int FrameDuration(int n) const;
+    // Whether the loaded animation came with its variant at twice the size.
+    bool HasFineFrames() const { return !m_fineFrames.empty(); }
 
 private:
     void StopAndForget();
+    void ForgetFine();
     // Composes the frames not yet composed and mirrors them; at run time drops the GIF bytes.
     void ComposeRest();
     // The end of loading: every frame composed, then playing unless told not to start.
@@ -142,6 +149,11 @@ private:
     std::vector<std::shared_ptr<ui::Bitmap>> m_frames;
     // The Mirrored bits each composed picture carries.
     std::vector<int> m_frameMirror;
+    // The same at twice the size, when the fine variant was given (else empty); composed,
+    // mirrored and dropped together with the pictures above.
+    GifAnimation m_fineAnimation;
+    std::unique_ptr<GifComposer> m_fineComposer;
+    std::vector<std::shared_ptr<ui::Bitmap>> m_fineFrames;
 
     int m_current = 0;
     int m_state = kStop;

@@ -41,7 +41,6 @@ void IllegalPlayNotice::Load()
         m_notice.form.ClearShape();
     } else {
         const GifFrame& face = image->frames[0];
-        auto outline = std::make_shared<ui::Bitmap>(face.width, face.height);
         const std::uint32_t key = face.argb[0];
         auto near = [key](std::uint32_t argb) {
             for (int shift = 0; shift < 24; shift += 8)
@@ -50,11 +49,21 @@ void IllegalPlayNotice::Load()
                     return false;
             return true;
         };
-        for (std::size_t i = 0; i < outline->argb.size() && i < face.argb.size(); ++i)
-            outline->argb[i] = near(face.argb[i]) ? key : face.argb[i];
+        const auto outlineOf = [&near, key](const GifFrame& picture) {
+            auto outline = std::make_shared<ui::Bitmap>(picture.width, picture.height);
+            for (std::size_t i = 0; i < outline->argb.size() && i < picture.argb.size(); ++i)
+                outline->argb[i] = near(picture.argb[i]) ? key : picture.argb[i];
+            return outline;
+        };
+        // The outline at twice the size too, cut from the banner drawn at that size, so that
+        // a finer screen gets its rounded corners at its own resolution.
+        std::shared_ptr<ui::Bitmap> fineOutline;
+        const auto fineBytes = m_resources.Resource("GIF2X", m_bannerId);
+        if (const auto fine = fineBytes ? DecodeGif(*fineBytes) : std::nullopt; fine && !fine->frames.empty())
+            fineOutline = outlineOf(fine->frames[0]);
         // 0xAARRGGBB to the system's 0x00BBGGRR.
         const ui::Colour colour = ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16);
-        m_notice.form.SetShape(ui::Picture::FromBitmap(std::move(outline)), colour);
+        m_notice.form.SetShape(ui::Picture::FromBitmap(outlineOf(face), std::move(fineOutline)), colour);
     }
     m_loaded = true;
     m_timer1->SetEnabled(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "table/extra_pictures.h"
 #include "table/gif_decoder.h"
@@ -86,10 +87,11 @@ std::shared_ptr<ui::Bitmap> Crop(const ui::Bitmap& source, int left, int top, in
     return piece;
 }
 
-// The skin picture, composed; nothing when it cannot be read.
-std::shared_ptr<ui::Bitmap> SkinBitmap(const platform::ResourceStore& resources)
+// The skin picture of resource type `type` ("GIF", or "GIF2X" for the one at twice the size),
+// composed; nothing when it cannot be read.
+std::shared_ptr<ui::Bitmap> SkinBitmap(const platform::ResourceStore& resources, std::string_view type)
 {
-    const auto bytes = resources.Resource("GIF", kSkin);
+    const auto bytes = resources.Resource(type, kSkin);
     if (!bytes)
         return nullptr;
     const auto animation = DecodeGif(*bytes);
@@ -179,14 +181,20 @@ void WindowChrome::PaintSkin()
         {kEdge, h - kEdge, w - 2 * kEdge, kEdge},
         {w - kEdge, h - kEdge, kEdge, kEdge},
     }};
-    const std::shared_ptr<ui::Bitmap> skin = SkinBitmap(m_resources);
+    const std::shared_ptr<ui::Bitmap> skin = SkinBitmap(m_resources, "GIF");
+    // Each piece is cut from the skin at twice the size as well, for finer screens.
+    std::shared_ptr<ui::Bitmap> fineSkin = SkinBitmap(m_resources, "GIF2X");
+    if (skin && fineSkin && (fineSkin->width != 2 * skin->width || fineSkin->height != 2 * skin->height))
+        fineSkin.reset();
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         ui::ImageControl& piece = *m.SkinPiece[i];
         const TwipsRect& from = kSkinSources[i];
         const TwipsRect& to = destinations[i];
-        if (skin)
-            piece.SetPicture(
-                ui::Picture::FromBitmap(Crop(*skin, Px(from.left), Px(from.top), Px(from.width), Px(from.height))));
+        if (skin) {
+            const int left = Px(from.left), top = Px(from.top), width = Px(from.width), height = Px(from.height);
+            piece.SetPicture(ui::Picture::FromBitmap(Crop(*skin, left, top, width, height),
+                fineSkin ? Crop(*fineSkin, 2 * left, 2 * top, 2 * width, 2 * height) : nullptr));
+        }
         piece.SetStretch(true);
         piece.Move(Px(to.left), Px(to.top), Px(to.width), Px(to.height));
         // Painted on the form itself: under everything, and the mouse over it is over the form.

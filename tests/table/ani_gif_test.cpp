@@ -220,6 +220,102 @@ TEST(ucAniGIF, MirroringFlipsFramesAndOnlyTheChangedAxis)
     EXPECT_EQ(f.gif.Mirrored(), ucAniGIF::kMirrorTopBottom);
 }
 
+// The same three frames drawn at twice the size, but for one device pixel the coarse picture
+// cannot hold (white at the top left of the first frame), and with other delays.
+std::vector<std::uint8_t> FineOfMirrorGif(int frames = 3, int width = 8)
+{
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, width, 6, kBlue, 50, 1), SolidFrame(0, 0, 2, 2, kRed, 50, 1),
+        SolidFrame(6, 4, 2, 2, kGreen, 50, 1)};
+    picture.frames[0].transparent = false;
+    picture.frames[0].pixels[0] = 4; // white
+    picture.frames.resize(static_cast<std::size_t>(frames));
+    return BuildGif(picture);
+}
+
+std::vector<std::uint8_t> CoarseOfMirrorGif()
+{
+    TestGif picture;
+    picture.frames = {SolidFrame(0, 0, 4, 3, kBlue, 10, 1), SolidFrame(0, 0, 1, 1, kRed, 10, 1),
+        SolidFrame(3, 2, 1, 1, kGreen, 10, 1)};
+    picture.frames[0].transparent = false;
+    return BuildGif(picture);
+}
+
+TEST(ucAniGIF, FineFramesGoWithEveryFrameAtTwiceTheSizeWithTheCoarseTiming)
+{
+    Fixture f;
+    f.gif.SetStretch(ucAniGIF::kSizeToImage);
+    ASSERT_TRUE(f.gif.LoadAnimatedGIF_Array(CoarseOfMirrorGif(), FineOfMirrorGif()));
+    ASSERT_TRUE(f.gif.HasFineFrames());
+    // The logical size is the coarse picture's.
+    EXPECT_EQ(f.control.Width(), 4);
+    EXPECT_EQ(f.control.Height(), 3);
+    const auto fine = [&] { return f.control.GetPicture().FineBitmap().get(); };
+    const auto finePixel = [&](int x, int y) { return fine()->argb[static_cast<std::size_t>(y) * 8 + x] & 0xFFFFFF; };
+    ASSERT_NE(fine(), nullptr);
+    EXPECT_EQ(fine()->width, 8);
+    EXPECT_EQ(fine()->height, 6);
+    EXPECT_EQ(finePixel(0, 0), 0xFFFFFFu); // the detail only the fine picture has
+    EXPECT_EQ(finePixel(1, 0), 0x0000FFu);
+    // Frames change on the coarse delays (100 ms), not the fine ones (500 ms).
+    EXPECT_EQ(f.gif.FrameDuration(1), 100);
+    f.platform.Advance(125);
+    EXPECT_EQ(f.gif.CurrentFrame(), 2);
+    ASSERT_NE(fine(), nullptr);
+    EXPECT_EQ(finePixel(1, 1), 0xFF0000u);
+    EXPECT_EQ(finePixel(2, 2), 0x0000FFu);
+    f.gif.SetAction(ucAniGIF::kPause);
+
+    // Mirrored, the fine frame turns with the coarse one.
+    f.gif.SetMirrored(ucAniGIF::kMirrorLeftRight);
+    EXPECT_EQ(finePixel(7, 0), 0xFF0000u);
+    EXPECT_EQ(finePixel(0, 0), 0x0000FFu);
+    EXPECT_EQ(f.Shown()->argb[3] & 0xFFFFFF, 0xFF0000u);
+    f.gif.SetMirrored(0);
+
+    // Fitted into a larger control, the fine frame is scaled to twice the coarse one's size.
+    f.control.Move(0, 0, 10, 9);
+    f.gif.SetStretch(ucAniGIF::kFill);
+    ASSERT_NE(fine(), nullptr);
+    EXPECT_EQ(f.Shown()->width, 10);
+    EXPECT_EQ(f.Shown()->height, 9);
+    EXPECT_EQ(fine()->width, 20);
+    EXPECT_EQ(fine()->height, 18);
+
+    // Played to its end, nothing of either is kept.
+    f.gif.SetAction(ucAniGIF::kPlay);
+    f.platform.Advance(1000);
+    EXPECT_EQ(f.gif.FrameCount(), 0);
+    EXPECT_FALSE(f.gif.HasFineFrames());
+
+    // A coarse load alone has none.
+    ASSERT_TRUE(f.gif.LoadAnimatedGIF_Array(CoarseOfMirrorGif()));
+    EXPECT_FALSE(f.gif.HasFineFrames());
+    EXPECT_EQ(f.control.GetPicture().FineBitmap(), nullptr);
+}
+
+TEST(ucAniGIF, FineBytesOfAnotherAnimationAreLeftOut)
+{
+    const std::vector<std::uint8_t> damaged{'G', 'I', 'F', '8', '9', 'a', 1, 2};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> fine;
+    } cases[] = {{"another frame count", FineOfMirrorGif(2)}, {"wider than twice the size", FineOfMirrorGif(3, 10)},
+        {"not a GIF", damaged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.gif.SetStretch(ucAniGIF::kSizeToImage);
+        ASSERT_TRUE(f.gif.LoadAnimatedGIF_Array(CoarseOfMirrorGif(), c.fine));
+        EXPECT_FALSE(f.gif.HasFineFrames());
+        EXPECT_EQ(f.control.GetPicture().FineBitmap(), nullptr);
+        EXPECT_EQ(f.gif.FrameCount(), 3); // the coarse animation plays as ever
+        ASSERT_NE(f.Shown(), nullptr);
+        EXPECT_EQ(f.Shown()->width, 4);
+    }
+}
+
 TEST(ucAniGIF, Actions)
 {
     Fixture f;

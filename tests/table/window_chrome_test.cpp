@@ -16,14 +16,15 @@ namespace {
 using testing::TableFixture;
 
 // The skin picture: each of its eight pieces in its own colour index, the inside left empty, so
-// a piece's colour tells which source rectangle it was cut from.
-std::vector<std::uint8_t> SkinGif()
+// a piece's colour tells which source rectangle it was cut from. At `scale` 2 it is the skin
+// drawn at twice the size.
+std::vector<std::uint8_t> SkinGif(int scale = 1)
 {
-    constexpr int w = 46, h = 220;
+    const int w = 46 * scale, h = 220 * scale;
     test::TestFrame frame = test::SolidFrame(0, 0, w, h, 0);
     const auto paint = [&](int left, int top, int width, int height, std::uint8_t index) {
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x)
+        for (int y = top * scale; y < (top + height) * scale; ++y)
+            for (int x = left * scale; x < (left + width) * scale; ++x)
                 frame.pixels[static_cast<std::size_t>(y * w + x)] = index;
     };
     paint(0, 0, 8, 20, 1); // top-left
@@ -155,6 +156,8 @@ TEST(WindowChrome, PaintSkinCutsTheEightPiecesAndPlacesTheCaptionControls)
         // Every pixel of the piece is its own colour: nothing of the inside came along.
         for (std::uint32_t pixel : bitmap->argb)
             ASSERT_EQ(pixel, pieces[i].colour);
+        // Without a skin at twice the size, no piece has a fine variant.
+        EXPECT_EQ(piece.GetPicture().FineBitmap(), nullptr);
     }
     // The frame is the form's own face: under the table, and the mouse over it is over the form.
     EXPECT_EQ(m.form.Children(nullptr).front(), m.SkinPiece[7]);
@@ -179,6 +182,38 @@ TEST(WindowChrome, PaintSkinCutsTheEightPiecesAndPlacesTheCaptionControls)
     // A press on the product name lands on the strip and drags.
     EXPECT_EQ(m.form.HitTest(m.lcaption.Left() + 2, m.lcaption.Top() + 2), &m.LbMove);
     EXPECT_TRUE(c.chrome.CaptionButtonsNormal());
+}
+
+TEST(WindowChrome, EachPieceIsAlsoCutFromTheSkinAtTwiceTheSize)
+{
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> fine;
+        bool taken;
+    } cases[] = {{"the skin at twice the size", SkinGif(2), true},
+        {"a picture of another size is not taken", SkinGif(1), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chrome chrome(1.0);
+        chrome.table.platform.resources.Add("GIF2X", kSkin, c.fine);
+        chrome.chrome.PaintSkin();
+        for (std::size_t i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const ui::Picture& picture = chrome.table.main.SkinPiece[i]->GetPicture();
+            ASSERT_TRUE(picture.GetBitmap());
+            const auto& fine = picture.FineBitmap();
+            if (!c.taken) {
+                EXPECT_EQ(fine, nullptr);
+                continue;
+            }
+            ASSERT_TRUE(fine);
+            EXPECT_EQ(fine->width, 2 * picture.GetBitmap()->width);
+            EXPECT_EQ(fine->height, 2 * picture.GetBitmap()->height);
+            // Cut from the same place at twice the scale: the piece's colour only.
+            for (std::uint32_t pixel : fine->argb)
+                ASSERT_EQ(pixel, picture.GetBitmap()->argb[0]);
+        }
+    }
 }
 
 TEST(WindowChrome, CaptionButtonsHoverUntilTheFormOrTheStripAndSurviveFastMoves)

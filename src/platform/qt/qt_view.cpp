@@ -1,6 +1,8 @@
 #include "platform/qt/qt_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <QRegion>
 #include <QCloseEvent>
@@ -12,6 +14,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
+
+#if QFPY_HAVE_XCB_SHAPE
+#include <QGuiApplication>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/qt/qt_view_widgets.h"
 
@@ -70,6 +78,64 @@ QRegion ShapeRegion(const QImage& picture, QRgb key)
         }
     }
     return region;
+}
+
+// The outline of a window `logical` pixels large on a screen of `ratio` device pixels a logical
+// pixel, in device pixels, from `picture` (drawn at its own device pixel ratio): each device
+// pixel takes the picture's pixel under its centre.
+QRegion OutlineAtDeviceResolution(const QPixmap& picture, QSize logical, qreal ratio, QRgb key)
+{
+    QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const QSize device(static_cast<int>(std::lround(logical.width() * ratio)),
+        static_cast<int>(std::lround(logical.height() * ratio)));
+    const qreal step = picture.devicePixelRatio() / ratio; // picture pixels a device pixel
+    if (step != 1.0) {
+        QImage sampled(device, QImage::Format_RGB32);
+        sampled.fill(key);
+        for (int y = 0; y < device.height(); ++y) {
+            const int sy = static_cast<int>((y + 0.5) * step);
+            if (sy >= image.height())
+                break;
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(sy));
+            auto* to = reinterpret_cast<QRgb*>(sampled.scanLine(y));
+            for (int x = 0; x < device.width(); ++x) {
+                const int sx = static_cast<int>((x + 0.5) * step);
+                if (sx >= image.width())
+                    break;
+                to[x] = from[sx];
+            }
+        }
+        image = sampled;
+    }
+    return ShapeRegion(image, key);
+}
+
+// Gives the native window of `widget` the outline `device` (device pixels), below the toolkit,
+// whose masks are whole logical pixels. False where the window system offers no such way.
+bool ShapeNatively(QWidget& widget, const QRegion& device)
+{
+#if QFPY_HAVE_XCB_SHAPE
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !widget.internalWinId())
+        return false;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<std::size_t>(device.rectCount()));
+    for (const QRect& r : device)
+        rects.push_back(xcb_rectangle_t{static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+            static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
+    xcb_connection_t* connection = x11->connection();
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+        static_cast<xcb_window_t>(widget.internalWinId()), 0, 0, static_cast<std::uint32_t>(rects.size()),
+        rects.data());
+    xcb_flush(connection);
+    return true;
+#else
+    (void)widget;
+    (void)device;
+    return false;
+#endif
 }
 
 } // namespace
@@ -184,18 +250,31 @@ void FormWidget::Sync()
         setGeometry(m_form.Left(), m_form.Top(), m_form.Width(), m_form.Height());
     setWindowOpacity(m_form.Opacity() / 255.0);
 
-    // The region is built once per shape: a fading window changes its opacity every tick.
+    // The region is built once per shape and screen: a fading window changes its opacity every
+    // tick.
+    const qreal ratio = devicePixelRatioF();
     if (const auto& shape = m_form.GetShape()) {
-        if (!m_hasShape || !(m_shapePicture == shape->picture) || m_shapeKey != shape->keyColour) {
+        if (!m_hasShape || !(m_shapePicture == shape->picture) || m_shapeKey != shape->keyColour
+            || m_shapeRatio != ratio) {
             m_hasShape = true;
             m_shapePicture = shape->picture;
             m_shapeKey = shape->keyColour;
+            m_shapeRatio = ratio;
+            const QRgb key = ToQColor(shape->keyColour).rgb();
+            // The toolkit's mask: whole logical pixels, from the picture at 1x.
             const QImage picture = m_view.PixmapOf(shape->picture).toImage().convertToFormat(QImage::Format_RGB32);
             if (!picture.isNull())
-                setMask(ShapeRegion(picture, ToQColor(shape->keyColour).rgb()));
+                setMask(ShapeRegion(picture, key));
+            // On a finer screen the outline at the screen's own resolution, from the picture made
+            // for it, where the window system takes one.
+            m_deviceShape = ratio > 1 ? OutlineAtDeviceResolution(m_view.PixmapOf(shape->picture, ratio),
+                                QSize(m_form.Width(), m_form.Height()), ratio, key)
+                                      : QRegion();
+            m_shapedWindow = 0;
         }
     } else if (m_hasShape || !mask().isEmpty()) {
         m_hasShape = false;
+        m_deviceShape = QRegion();
         clearMask();
     }
 
@@ -215,6 +294,10 @@ void FormWidget::Sync()
             activateWindow();
         }
     }
+    // A native window made anew (its flags changed) or made just now gets the fine outline.
+    if (m_hasShape && !m_deviceShape.isEmpty() && internalWinId() && internalWinId() != m_shapedWindow
+        && ShapeNatively(*this, m_deviceShape))
+        m_shapedWindow = internalWinId();
     m_syncing = false;
     if (m_moves != m_form.MoveCount()) {
         m_moves = m_form.MoveCount();
@@ -433,6 +516,11 @@ void ControlWidget::Sync()
             const int h = metrics.height();
             m_syncing = false;
             label.Move(label.Left(), label.Top(), w, h); // reports back; the view is told again
+            // Not while the widget is being made: the view does not know it yet, and the news of
+            // the new size would pass it by.
+            if (geometry() != QRect(label.Left(), label.Top(), label.Width(), label.Height()))
+                setGeometry(label.Left(), label.Top(), label.Width(), label.Height());
+            update();
             return;
         }
     }
@@ -681,6 +769,12 @@ QWidget* View::WidgetOf(const ui::Control& control) const
     return it == mirror->controls.end() ? nullptr : it->second;
 }
 
+QRegion View::DeviceShapeOf(const ui::Form& form) const
+{
+    Mirror* mirror = MirrorOf(form);
+    return mirror ? mirror->widget->DeviceShape() : QRegion();
+}
+
 void View::CreateControlWidget(Mirror& mirror, ui::Control& control)
 {
     QWidget* parent = mirror.widget.get();
@@ -712,6 +806,12 @@ QPixmap View::PixmapOf(const ui::Picture& picture, qreal devicePixelRatio)
             if (auto bytes = m_resources->Resource("GIF", picture.ResourceId()))
                 pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "GIF");
         m_resourcePixmaps[key] = pixmap;
+        return pixmap;
+    }
+    // A picture made at run time likewise: its fine variant on a screen finer than 1x.
+    if (const auto& fine = picture.FineBitmap(); fine && devicePixelRatio > 1) {
+        QPixmap pixmap = QPixmap::fromImage(ToQImage(*fine));
+        pixmap.setDevicePixelRatio(2);
         return pixmap;
     }
     if (const auto& bitmap = picture.GetBitmap())

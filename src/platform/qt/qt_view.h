@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/platform.h"
@@ -32,11 +33,16 @@ public:
     // The widget showing `form` (for tests and window services), or nullptr.
     QWidget* WidgetOf(const ui::Form& form) const;
     QWidget* WidgetOf(const ui::Control& control) const;
+    // The outline of `form`'s window in device pixels, as given to the window system on a screen
+    // finer than 1x (the toolkit's own mask, widget->mask(), is in whole logical pixels); empty
+    // at 1x, without a shape, or for a form not attached.
+    QRegion DeviceShapeOf(const ui::Form& form) const;
 
     // A picture as the view draws it (null when there is none or it cannot be decoded), for a
     // screen of `devicePixelRatio` device pixels a logical pixel: finer than 1, a resource
-    // picture comes from its variant drawn at twice the size (type "GIF2X"), marked with its
-    // ratio so that it covers the same logical size.
+    // picture comes from its variant drawn at twice the size (type "GIF2X") and a bitmap from
+    // its fine variant, when it has one, marked with their ratio so that they cover the same
+    // logical size.
     QPixmap PixmapOf(const ui::Picture& picture, qreal devicePixelRatio = 1);
 
     // ui::Observer

@@ -24,6 +24,8 @@ public:
     // Brings the window in line with the model.
     void Sync();
     ui::Form& GetForm() const { return m_form; }
+    // The window's outline in device pixels on a screen finer than 1x (empty otherwise).
+    const QRegion& DeviceShape() const { return m_deviceShape; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +57,11 @@ private:
     bool m_hasShape = false;
     ui::Picture m_shapePicture;
     ui::Colour m_shapeKey = 0;
+    qreal m_shapeRatio = 0; // the device pixel ratio it was built for
+    // On a screen finer than 1x: the outline in device pixels (else empty), and the native
+    // window it was given to (0: none yet).
+    QRegion m_deviceShape;
+    WId m_shapedWindow = 0;
     // What the window looked like at the last repaint, but for its opacity.
     std::string m_looks;
 };
