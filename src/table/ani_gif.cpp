@@ -245,9 +245,12 @@ void ucAniGIF::Repaint()
     } else {
         const int w = static_cast<int>(std::lround(frame->width * m_scaleX));
         const int h = static_cast<int>(std::lround(frame->height * m_scaleY));
-        // The fine frame at twice the scaled size: exactly twice, whatever the rounding.
-        m_control.SetPicture(
-            ui::Picture::FromBitmap(ScaleBitmap(*frame, w, h), fine ? ScaleBitmap(*fine, 2 * w, 2 * h) : nullptr));
+        // The fine frame at twice the scaled size (exactly twice, whatever the rounding), scaled
+        // only when a finer screen asks for it.
+        ui::LazyBitmap::Maker makeFine;
+        if (fine)
+            makeFine = [fine, w, h]() -> std::shared_ptr<const ui::Bitmap> { return ScaleBitmap(*fine, 2 * w, 2 * h); };
+        m_control.SetPicture(ui::Picture::FromBitmap(ScaleBitmap(*frame, w, h), std::move(makeFine)));
     }
     if (m_control.IsShown() && m_current == FrameCount())
         Finish();

@@ -808,12 +808,14 @@ QPixmap View::PixmapOf(const ui::Picture& picture, qreal devicePixelRatio)
         m_resourcePixmaps[key] = pixmap;
         return pixmap;
     }
-    // A picture made at run time likewise: its fine variant on a screen finer than 1x.
-    if (const auto& fine = picture.FineBitmap(); fine && devicePixelRatio > 1) {
-        QPixmap pixmap = QPixmap::fromImage(ToQImage(*fine));
-        pixmap.setDevicePixelRatio(2);
-        return pixmap;
-    }
+    // A picture made at run time likewise: its fine variant on a screen finer than 1x (asked for
+    // only then, as it may be made on demand).
+    if (devicePixelRatio > 1)
+        if (const auto fine = picture.FineBitmap()) {
+            QPixmap pixmap = QPixmap::fromImage(ToQImage(*fine));
+            pixmap.setDevicePixelRatio(2);
+            return pixmap;
+        }
     if (const auto& bitmap = picture.GetBitmap())
         return QPixmap::fromImage(ToQImage(*bitmap));
     return {};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qfpy::ui {
@@ -29,9 +31,37 @@ struct Bitmap {
     }
 };
 
+// A bitmap made the first time it is asked for, then kept: work that only some screens need is
+// done only for them.
+class LazyBitmap {
+public:
+    using Maker = std::function<std::shared_ptr<const Bitmap>()>;
+    explicit LazyBitmap(Maker make)
+        : m_make(std::move(make))
+    {
+    }
+    explicit LazyBitmap(std::shared_ptr<const Bitmap> made)
+        : m_made(std::move(made))
+    {
+    }
+    const std::shared_ptr<const Bitmap>& Get() const
+    {
+        if (m_make) {
+            m_made = m_make();
+            m_make = nullptr;
+        }
+        return m_made;
+    }
+
+private:
+    mutable Maker m_make;
+    mutable std::shared_ptr<const Bitmap> m_made;
+};
+
 // What a control shows: nothing, a picture compiled into the program (by resource id), or a
 // bitmap made at run time, which may come with a finer variant of twice its width and height
-// for screens of more than one device pixel a logical pixel (the view picks). Cheap to copy.
+// for screens of more than one device pixel a logical pixel (the view picks, and asks for it only
+// then). Cheap to copy.
 class Picture {
 public:
     Picture() = default;
@@ -47,12 +77,25 @@ public:
         p.m_bitmap = std::move(bitmap);
         return p;
     }
-    // `fine` is kept only when it is exactly twice the size of `bitmap`.
+    // `fine` is taken only when it is exactly twice the size of `bitmap`.
     static Picture FromBitmap(std::shared_ptr<const Bitmap> bitmap, std::shared_ptr<const Bitmap> fine)
     {
         Picture p = FromBitmap(std::move(bitmap));
         if (p.m_bitmap && fine && fine->width == 2 * p.m_bitmap->width && fine->height == 2 * p.m_bitmap->height)
-            p.m_fine = std::move(fine);
+            p.m_fine = std::make_shared<LazyBitmap>(std::move(fine));
+        return p;
+    }
+    // The fine variant made by `makeFine` when it is first asked for (taken, again, only when it
+    // comes out exactly twice the size).
+    static Picture FromBitmap(std::shared_ptr<const Bitmap> bitmap, LazyBitmap::Maker makeFine)
+    {
+        Picture p = FromBitmap(std::move(bitmap));
+        if (p.m_bitmap && makeFine)
+            p.m_fine = std::make_shared<LazyBitmap>(
+                [makeFine = std::move(makeFine), width = p.m_bitmap->width, height = p.m_bitmap->height] {
+                    auto fine = makeFine();
+                    return fine && fine->width == 2 * width && fine->height == 2 * height ? fine : nullptr;
+                });
         return p;
     }
 
@@ -61,7 +104,7 @@ public:
     int ResourceId() const { return m_resourceId; }
     const std::shared_ptr<const Bitmap>& GetBitmap() const { return m_bitmap; }
     // The bitmap's variant at twice the size, or null.
-    const std::shared_ptr<const Bitmap>& FineBitmap() const { return m_fine; }
+    std::shared_ptr<const Bitmap> FineBitmap() const { return m_fine ? m_fine->Get() : nullptr; }
 
     friend bool operator==(const Picture& a, const Picture& b)
     {
@@ -71,7 +114,7 @@ public:
 private:
     int m_resourceId = -1;
     std::shared_ptr<const Bitmap> m_bitmap;
-    std::shared_ptr<const Bitmap> m_fine;
+    std::shared_ptr<const LazyBitmap> m_fine;
 };
 
 } // namespace qfpy::ui
