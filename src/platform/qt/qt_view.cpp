@@ -81,35 +81,43 @@ QRegion ShapeRegion(const QImage& picture, QRgb key)
 }
 
 // The outline of a window `logical` pixels large on a screen of `ratio` device pixels a logical
-// pixel, in device pixels, from `picture` (drawn at its own device pixel ratio): each device
-// pixel takes the picture's pixel under its centre.
+// pixel, in device pixels, from `picture` (drawn at its own device pixel ratio). Drawn at another
+// size than its own the picture is filtered, so a device pixel belongs to the window only when
+// none of the picture's pixels blended into it is the key colour: the key never tints the edge.
 QRegion OutlineAtDeviceResolution(const QPixmap& picture, QSize logical, qreal ratio, QRgb key)
 {
     QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return {};
+    const qreal step = picture.devicePixelRatio() / ratio; // picture pixels a device pixel
+    if (step == 1.0)
+        return ShapeRegion(image, key);
     const QSize device(static_cast<int>(std::lround(logical.width() * ratio)),
         static_cast<int>(std::lround(logical.height() * ratio)));
-    const qreal step = picture.devicePixelRatio() / ratio; // picture pixels a device pixel
-    if (step != 1.0) {
-        QImage sampled(device, QImage::Format_RGB32);
-        sampled.fill(key);
-        for (int y = 0; y < device.height(); ++y) {
-            const int sy = static_cast<int>((y + 0.5) * step);
-            if (sy >= image.height())
-                break;
-            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(sy));
-            auto* to = reinterpret_cast<QRgb*>(sampled.scanLine(y));
-            for (int x = 0; x < device.width(); ++x) {
-                const int sx = static_cast<int>((x + 0.5) * step);
-                if (sx >= image.width())
-                    break;
-                to[x] = from[sx];
+    const auto isKey = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+            return true;
+        return (reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] & 0xFFFFFF) == (key & 0xFFFFFF);
+    };
+    QRegion region;
+    for (int y = 0; y < device.height(); ++y) {
+        const int sy = static_cast<int>(std::floor((y + 0.5) * step - 0.5));
+        int start = -1;
+        for (int x = 0; x <= device.width(); ++x) {
+            bool inside = false;
+            if (x < device.width()) {
+                const int sx = static_cast<int>(std::floor((x + 0.5) * step - 0.5));
+                inside = !isKey(sx, sy) && !isKey(sx + 1, sy) && !isKey(sx, sy + 1) && !isKey(sx + 1, sy + 1);
+            }
+            if (inside && start < 0)
+                start = x;
+            if (!inside && start >= 0) {
+                region += QRect(start, y, x - start, 1);
+                start = -1;
             }
         }
-        image = sampled;
     }
-    return ShapeRegion(image, key);
+    return region;
 }
 
 // Gives the native window of `widget` the outline `device` (device pixels), below the toolkit,

@@ -310,10 +310,27 @@ TEST(TableAtScreenScale, AnimationFramesWindowEdgesAndBubblesComeAtTheScreensRes
             const QRegion doubled = QTransform::fromScale(2, 2).map(coarseOutline);
             EXPECT_GT(Area(doubled.xored(fineOutline)), 100);
         } else {
-            // 150 %: the 2x outline sampled at the screen's pixels, within the window.
+            // 150 %: the 2x outline at the screen's pixels, within the window, at most its edge
+            // pixels short of the 2x area.
             EXPECT_TRUE(QRect(0, 0, 300, 150).contains(device.boundingRect()));
-            EXPECT_NEAR(Area(device), Area(Outline(fine, key)) * 0.5625, Area(device) * 0.02);
+            const double scaled = Area(Outline(fine, key)) * 0.5625;
+            EXPECT_LE(Area(device), scaled);
+            EXPECT_GT(Area(device), scaled * 0.95);
         }
+        // Nothing of the window is tinted by the key colour (blue well above green, as magenta
+        // blended into the bubble's cream, brown or black would be).
+        QImage face = bubbleWindow->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        face.setDevicePixelRatio(1);
+        const QRegion cut = device.isEmpty() ? bubbleWindow->mask() : device;
+        int tinted = 0;
+        for (const QRect& r : cut)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb c = face.pixel(x, y);
+                    if (qBlue(c) > qGreen(c) + 30)
+                        ++tinted;
+                }
+        EXPECT_EQ(tinted, 0);
     }
 
     // On a real X screen (run under a virtual X server), the bubble as the screen shows it: where
