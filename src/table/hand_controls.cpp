@@ -295,6 +295,10 @@ void HandControls::ArrangeHand(int p, int n)
             card->Move(Pixels(ArrangeHandLeft(p, layout.anchorX, n, i, kSideCardWidth, sx)),
                 Pixels(ArrangeHandTop(p, layout.anchorY, sy, m_state.SettlementShown)), Pixels(kSideCardWidth * sx),
                 Pixels(kSideCardHeight * sy));
+            // The full face is larger than the box of a card in another player's row: it is
+            // fitted to the box. A control that no play has used yet (a play stretches the cards
+            // it puts down) would otherwise draw it at its own size, cut at the box's edges.
+            card->SetStretch(true);
         }
         card->BringToFront();
         card->SetVisible(true);
