@@ -336,10 +336,14 @@ void HandControls::SpaceSideHand(int p, int n)
     n = SlotCount(n);
     const double sx = m_state.UiScale;
     const double sy = m_state.UiScale;
+    // The side rows show small faces at their own size. The top player's row keeps the full
+    // faces that ArrangeHand fitted to its 80 x 108 boxes: unstretched they would be cut at
+    // the boxes' right and bottom edges.
     for (int i = 0; i < n; ++i) {
         if (ui::ImageControl* card = SlotControl(p, i)) {
             card->SetVisible(false);
-            card->SetStretch(false);
+            if (p != kTopPlayer)
+                card->SetStretch(false);
         }
     }
     if (p != kTopPlayer) {

@@ -207,7 +207,9 @@ TEST(SpaceSideHand, SidePlayersGetRowsOfElevenTheTopPlayerKeepsItsPlaces)
     f.hands.SlotControl(2, 2)->SetStretch(true);
     f.hands.SpaceSideHand(2, 3);
     EXPECT_EQ(f.hands.SlotControl(2, 2)->Left(), left);
-    EXPECT_FALSE(f.hands.SlotControl(2, 2)->Stretch());
+    // Its full faces stay fitted to the boxes, not cut at their edges.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(f.hands.SlotControl(2, i)->Stretch()) << i;
 }
 
 TEST(Selection, RaisedCardsAreCollectedAndRemovedWithTheirControls)
