@@ -21,9 +21,7 @@ cmake --build build/debug -j"$jobs"
 
 # Tests start loopback servers, proxies and hall sockets; each gets its own runtime folder.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-# A test that fails is run once more and its first failure stays in the log: the store-lock test
-# of the server has failed once under a loaded run and is being looked into.
-ctest --preset debug -j"$jobs" --timeout 300 --repeat until-pass:2
+ctest --preset debug -j"$jobs" --timeout 300
 
 # The Debian package of a release build, checked by lintian and installed into a temporary tree
 # (scripts/package.sh), meanwhile every parser of outside bytes is fuzzed for a few seconds from

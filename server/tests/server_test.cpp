@@ -348,12 +348,17 @@ TEST_F(Server, AStoreLockedByAnotherProcessHoldsUpOnlyTheHandItCannotKeep)
     QProcess locker;
     locker.start(sqlite, {QString::fromStdString(Database())});
     ASSERT_TRUE(locker.waitForStarted());
-    locker.write("BEGIN EXCLUSIVE;\nUPDATE players SET nickname = nickname;\nSELECT 'locked';\n");
+    // The sqlite3 shell gives up at once on a busy database and goes on with the next line, so a
+    // lock asked for while the server was writing a hand would fail and still print "locked": the
+    // shell waits for the lock and stops at the first error.
+    locker.write(
+        ".timeout 10000\n.bail on\nBEGIN EXCLUSIVE;\nUPDATE players SET nickname = nickname;\nSELECT 'locked';\n");
     QByteArray said;
     ASSERT_TRUE(WaitFor([&] {
         said += locker.readAllStandardOutput();
         return said.contains("locked");
     })) << locker.readAllStandardError().toStdString();
+    ASSERT_TRUE(locker.readAllStandardError().isEmpty());
     const std::uint64_t handsBefore = m_server->Stats().handsSettled;
     std::vector<PlayerInfo> before;
     for (int seat = 0; seat < kSeatCount; ++seat)

@@ -73,6 +73,8 @@ void Client::OnHandStart(const wire::DealView& deal)
 {
     // The deal animates with the table's events running: the counter waits for the whole hand.
     counter.BeginDeal();
+    if (deal.IsNewDeal())
+        hand.settlement.NewHand();
     hand.deal.OnHandStart(deal);
     counter.OnHandStart();
     autoPlay.Check();

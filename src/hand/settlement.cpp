@@ -104,6 +104,20 @@ void Settlement::OnSettlement(const wire::SettlementView& sheet)
     for (ui::ListBox* list : m_score.State)
         list->Clear();
 
+    // After a link lost during the settlement the server sends the four sheets again, and some
+    // of them may have come before the loss: a sheet for a seat already held replaces it (and
+    // goes last, so the last sheet is the one received last) instead of counting twice, or the
+    // sheets would show early and the surplus would end the next hand at its first sheet.
+    const auto seatOf = [](const wire::Packet& packet) {
+        return static_cast<std::uint8_t>(wire::SettlementView(packet).Seat() & wire::kSeatBitsMask);
+    };
+    const std::uint8_t seat = seatOf(sheet.Raw());
+    const auto held = m_buffer.begin() + m_count;
+    const auto same = std::find_if(m_buffer.begin(), held, [&](const wire::Packet& p) { return seatOf(p) == seat; });
+    if (same != held) {
+        std::rotate(same, same + 1, held);
+        --m_count;
+    }
     m_buffer[static_cast<std::size_t>(m_count)] = sheet.Raw();
     if (++m_count < kSheets)
         return;
@@ -115,6 +129,11 @@ void Settlement::TableLeft()
 {
     m_buffer = {};
     m_count = 0;
+}
+
+void Settlement::NewHand()
+{
+    TableLeft();
 }
 
 void Settlement::Step(const std::function<void()>& step)

@@ -43,8 +43,10 @@ public:
 
     // The table was left: a settlement half received belongs to a hand that is gone.
     void TableLeft();
+    // A new deal: sheets held from a hand whose settlement never completed are not this hand's.
+    void NewHand();
 
-    // Settlement packets of the hand held so far (0..3 between hands).
+    // Settlement packets of the hand held so far, one per seat (0..3 between hands).
     int Buffered() const { return m_count; }
 
 private:

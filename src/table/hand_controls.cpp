@@ -295,6 +295,10 @@ void HandControls::ArrangeHand(int p, int n)
             card->Move(Pixels(ArrangeHandLeft(p, layout.anchorX, n, i, kSideCardWidth, sx)),
                 Pixels(ArrangeHandTop(p, layout.anchorY, sy, m_state.SettlementShown)), Pixels(kSideCardWidth * sx),
                 Pixels(kSideCardHeight * sy));
+            // The full face is larger than the box of a card in another player's row: it is
+            // fitted to the box. A control that no play has used yet (a play stretches the cards
+            // it puts down) would otherwise draw it at its own size, cut at the box's edges.
+            card->SetStretch(true);
         }
         card->BringToFront();
         card->SetVisible(true);
@@ -332,10 +336,14 @@ void HandControls::SpaceSideHand(int p, int n)
     n = SlotCount(n);
     const double sx = m_state.UiScale;
     const double sy = m_state.UiScale;
+    // The side rows show small faces at their own size. The top player's row keeps the full
+    // faces that ArrangeHand fitted to its 80 x 108 boxes: unstretched they would be cut at
+    // the boxes' right and bottom edges.
     for (int i = 0; i < n; ++i) {
         if (ui::ImageControl* card = SlotControl(p, i)) {
             card->SetVisible(false);
-            card->SetStretch(false);
+            if (p != kTopPlayer)
+                card->SetStretch(false);
         }
     }
     if (p != kTopPlayer) {

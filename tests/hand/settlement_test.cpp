@@ -108,6 +108,41 @@ TEST_F(SettledHand, ThreePacketsClearTheSheetsAndShowNothing)
         EXPECT_FALSE(Sheet(p).empty());
 }
 
+// A link lost during the settlement: the server sends all four sheets again after the
+// reconnect, and the first had come before the loss. The sheets show once, at the fourth seat,
+// and nothing is left over to end the next hand at its first sheet.
+TEST_F(SettledHand, SheetsSentAgainAfterAReconnectCountEachSeatOnce)
+{
+    Deliver(SettlementPacket(0));
+    for (int p = 0; p < 3; ++p) {
+        Deliver(SettlementPacket(p));
+        EXPECT_EQ(client.hand.settlement.Buffered(), p + 1);
+        EXPECT_TRUE(state.HandInProgress) << "sheet " << p;
+        EXPECT_FALSE(client.score.form.Visible());
+    }
+    Deliver(SettlementPacket(3));
+    EXPECT_EQ(client.hand.settlement.Buffered(), 0);
+    EXPECT_EQ(state.HandNumber, 1);
+    EXPECT_FALSE(state.HandInProgress);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_FALSE(Sheet(p).empty());
+}
+
+// Sheets of a hand whose settlement never completed do not count towards the next hand's.
+TEST_F(SettledHand, ANewDealForgetsTheSheetsOfAnUnfinishedSettlement)
+{
+    Deliver(SettlementPacket(0));
+    Deliver(SettlementPacket(1));
+    Deliver(SettlementPacket(2));
+    DealHand();
+    EXPECT_EQ(client.hand.settlement.Buffered(), 0);
+    EXPECT_TRUE(state.HandInProgress);
+    Deliver(SettlementPacket(3));
+    EXPECT_EQ(client.hand.settlement.Buffered(), 1);
+    EXPECT_TRUE(state.HandInProgress);
+    EXPECT_EQ(state.HandNumber, 0);
+}
+
 // The hand-score line and the sound by side and role, bid and result.
 struct HandScoreCase {
     int bid;

@@ -131,6 +131,9 @@ TEST(ArrangeHand, FaceUpRowsOfTheOtherPositions)
             cards.push_back(rules::MakeCard(3 + i % 13, 1 << (i % 4), i));
         f.Deal(c.position, cards);
         f.state.SettlementShown = c.settlement;
+        // As a control stands that no play has put down yet, or that a shown hand's rows left.
+        for (ui::ImageControl* card : f.main.cardImage[static_cast<std::size_t>(c.position)])
+            card->SetStretch(false);
         f.hands.ArrangeHand(c.position, c.n);
         EXPECT_EQ(f.layout.places.positions[static_cast<std::size_t>(c.position)].anchorX, c.anchorXAfter);
         const ui::Control& first = *f.hands.SlotControl(c.position, 0);
@@ -143,6 +146,9 @@ TEST(ArrangeHand, FaceUpRowsOfTheOtherPositions)
         }));
         EXPECT_TRUE(first.Visible());
         EXPECT_EQ(first.GetPicture().ResourceId(), rules::CardFaceIndex(held[0]));
+        // Every card of the row fits its full face to its box.
+        for (int i = 0; i < c.n; ++i)
+            EXPECT_TRUE(f.hands.SlotControl(c.position, i)->Stretch()) << "slot " << i;
     }
 }
 
@@ -201,7 +207,9 @@ TEST(SpaceSideHand, SidePlayersGetRowsOfElevenTheTopPlayerKeepsItsPlaces)
     f.hands.SlotControl(2, 2)->SetStretch(true);
     f.hands.SpaceSideHand(2, 3);
     EXPECT_EQ(f.hands.SlotControl(2, 2)->Left(), left);
-    EXPECT_FALSE(f.hands.SlotControl(2, 2)->Stretch());
+    // Its full faces stay fitted to the boxes, not cut at their edges.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(f.hands.SlotControl(2, i)->Stretch()) << i;
 }
 
 TEST(Selection, RaisedCardsAreCollectedAndRemovedWithTheirControls)

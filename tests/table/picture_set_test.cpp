@@ -333,6 +333,31 @@ TEST(PictureSet, TheIllegalPlayBannersLieOnAKeyColourOnlyRoundTheirCorners)
     }
 }
 
+TEST(PictureSet, EveryCardBackFanShowsWhollyInTheBoxTheTableShowsItIn)
+{
+    // The table shows the fans at their own size, unstretched, in boxes of 200 x 200 at full
+    // size and 150 x 150 on small screens; the pictures of some stages are larger than that.
+    platform::QtResourceStore store;
+    for (int base : {810, 820, 830})
+        for (int stage = 1; stage <= 8; ++stage) {
+            const int id = base + stage;
+            const int box = stage <= 4 ? 200 : 150;
+            SCOPED_TRACE("id " + std::to_string(id));
+            const auto gif = Load(store, id);
+            ASSERT_TRUE(gif);
+            const auto face = ComposeAll(*gif).front();
+            int outside = 0;
+            int inside = 0;
+            for (int y = 0; y < face->height; ++y)
+                for (int x = 0; x < face->width; ++x)
+                    if ((face->argb[static_cast<std::size_t>(y) * face->width + x] >> 24) != 0)
+                        ++(x < box && y < box ? inside : outside);
+            EXPECT_EQ(outside, 0) << face->width << "x" << face->height << " picture in a " << box << " px box";
+            // A fan, not an empty picture: it fills a good part of its box.
+            EXPECT_GT(inside, box * box / 16);
+        }
+}
+
 TEST(PictureSet, EveryIdOfTheLookupTablesResolvesAtBothScales)
 {
     platform::QtResourceStore store;

@@ -513,6 +513,10 @@ void PaintFan(QPainter& painter, QPointF pivot, int cards, qreal cw, qreal ch, q
     }
 }
 
+// The fan controls' boxes at full size and on small screens.
+constexpr int kFanBox = 200;
+constexpr int kFanBoxSmall = 150;
+
 struct FanStyle {
     int base; // 811, 821, 831
     QSize full[2]; // single card, fans
@@ -523,8 +527,9 @@ struct FanStyle {
 QImage Fan(const FanStyle& style, int stage, bool small)
 {
     const QSize size = (small ? style.small : style.full)[stage == 1 ? 0 : 1];
-    // Drawn large about a free pivot first, then fitted into the picture: at full size the table
-    // shows these in a 200 x 200 box without stretching, so the fan keeps inside that box.
+    // Drawn large about a free pivot first, then fitted into the picture: the table shows these
+    // without stretching in a box of 200 x 200 at full size and 150 x 150 on small screens, so
+    // the fan keeps inside that box even where the picture is larger.
     constexpr int kScratch = 600;
     QImage scratch = Blank(kScratch, kScratch);
     {
@@ -542,8 +547,9 @@ QImage Fan(const FanStyle& style, int stage, bool small)
             if (qAlpha(line[x]) > 0)
                 used |= QRect(x, y, 1, 1);
     }
-    const qreal boxW = small ? size.width() : std::min(size.width(), 200);
-    const qreal boxH = small ? size.height() : std::min(size.height(), 200);
+    const int shownBox = small ? kFanBoxSmall : kFanBox;
+    const qreal boxW = std::min(size.width(), shownBox);
+    const qreal boxH = std::min(size.height(), shownBox);
     const qreal unit = small ? 0.78125 : 1.0;
     const QSizeF area = QSizeF(used.size()) / Scale(); // logical
     const qreal fit = std::min({unit, (boxW - 4) / area.width(), (boxH - 4) / area.height()});

@@ -257,9 +257,16 @@ QImage AdvertFrame()
     return image;
 }
 
+// The strip stands at 632 on a 1024-pixel table and is 394 wide, so its last two pixels (at
+// either scale) lie past the window's right edge. It is drawn short of its picture's right end:
+// the last columns are transparent, and the whole strip, rounded end and rim, shows on the table.
+constexpr int kLocationStripWidth = 394;
+constexpr int kLocationStripHeight = 39;
+constexpr int kLocationStripClearRight = 5;
+
 QImage LocationStrip()
 {
-    constexpr int w = 394, h = 39;
+    constexpr int w = kLocationStripWidth, h = kLocationStripHeight;
     QImage image = Blank(w, h);
     QPainter painter(&image);
     Prepare(painter);
@@ -268,7 +275,7 @@ QImage LocationStrip()
     fill.setColorAt(1, QColor(0x48, 0x28, 0x12));
     painter.setPen(QPen(QColor(0xa8, 0x7a, 0x30), 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 8, 8);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, w - kLocationStripClearRight - 1, h - 1), 8, 8);
     return image;
 }
 

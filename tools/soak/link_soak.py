@@ -6,7 +6,8 @@ middle of that packet. It reports where each cut fell, how long the reconnect to
 hand ended: settled, or the table back in the hall. It flags a refused reconnect, and a table
 that hears nothing for longer than the client's 66 s give-up.
 
-  link_soak.py BIN_DIR [--hands 50] [--seed 1] [--minutes 30] [--ready-limit-ms 8000] [--work DIR]
+  link_soak.py BIN_DIR [--hands 50] [--seed 1] [--minutes 30] [--ready-limit-ms 8000]
+              [--starting-coins 100000000] [--work DIR]
 
 The server's turn limits are short, so the server plays for the local seat as for a silent
 player: the client only watches, reconnects and replays. Bounded: the relay holds at most one
@@ -49,7 +50,7 @@ class Soak:
     def new_hand(self):
         if self.hand and self.hand["outcome"] is None:
             self.hand["outcome"] = "redealt or unknown"
-        self.hand = {"number": len(self.hands) + 1, "packets": 0, "settlements": 0, "cut": None,
+        self.hand = {"number": len(self.hands) + 1, "packets": 0, "settlements": 0, "cut": None, "trace": [],
                      "reconnect_ms": None, "outcome": None, "answer": None}
         self.hands.append(self.hand)
         # A hand has some 60-140 packets for one seat; a cut index beyond the hand's end falls in
@@ -156,6 +157,9 @@ class Soak:
         if self.hand is None:
             return
         self.hand["packets"] += 1
+        # The hand's commands as the relay forwarded them (the last one before a cut is the
+        # packet it cut), to see what the client had when it decided.
+        self.hand["trace"].append(command)
         if command == SETTLEMENT:
             self.hand["settlements"] += 1
             # A plan beyond the hand's end falls in its settlement packets or just after them.
@@ -181,6 +185,9 @@ async def main():
     # Longer than the client's 3 s between reconnect attempts: a seat cut during the settlement
     # is back before the next hand would start without it.
     ap.add_argument("--ready-limit-ms", type=int, default=8000)
+    # The local seat loses most hands at the short turn limits: with the usual 20000 coins it is
+    # out of coins (and rightly refused) after some 25 hands.
+    ap.add_argument("--starting-coins", type=int, default=100_000_000)
     args = ap.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="qfpy-soak-")
     os.makedirs(work, exist_ok=True)
@@ -204,7 +211,7 @@ async def main():
          "--secret-file", secret, "--seed", str(args.seed), "--tables", "1", "--bots", "3",
          "--bot-delay-ms", "100", "--bot-think-ms", "60", "--bot-ready-ms", "500", "--start-limit-ms", "1000",
          "--bid-limit-ms", "600", "--deal-ms", "0", "--show-limit-ms", "600", "--play-limit-ms", "600",
-         "--ready-limit-ms", str(args.ready_limit_ms)],
+         "--ready-limit-ms", str(args.ready_limit_ms), "--starting-coins", str(args.starting_coins)],
         stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), env=env)
     line = server.stdout.readline().decode()
     args.server_port = int(line.strip().rsplit(":", 1)[1])
@@ -233,6 +240,7 @@ async def main():
                 back_in_hall += 1
                 if soak.hand is not None and soak.hand["outcome"] is None:
                     soak.hand["outcome"] = "back in the hall"
+                    print(f"  the hand's commands up to the cut: {soak.hand['trace']}", flush=True)
                 print(f"  the table is back in the hall: connect again", flush=True)
                 await asyncio.sleep(1)
                 hall.stdin.write(b"ask 22\n")

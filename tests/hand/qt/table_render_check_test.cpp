@@ -343,14 +343,16 @@ private:
                     out.push_back(at + Where(c) + ": cut by the edge of " + (holder ? holder->Name() : form.Name()));
                 continue;
             }
-            // The picture as drawn: stretched to the box, or at its own size from the top left.
-            // Whatever it shows past the box, or past the container, is lost; its transparent
-            // margins do not count.
+            // The picture as drawn: stretched to the box (filtered, as the view draws it), or at
+            // its own size from the top left. Whatever it shows past the box, or past the
+            // container, is lost; its transparent margins do not count, so a control that the
+            // layout places partly past the window's edge passes when its picture leaves that
+            // part clear.
             const bool stretched
                 = c.Kind() == ui::ControlKind::Image && static_cast<const ui::ImageControl&>(c).Stretch();
             QImage picture = m_view.PixmapOf(c.GetPicture()).toImage().convertToFormat(QImage::Format_ARGB32);
-            if (stretched && !picture.isNull())
-                picture = picture.scaled(c.Width(), c.Height());
+            if (stretched && !picture.isNull() && picture.size() != QSize(c.Width(), c.Height()))
+                picture = picture.scaled(c.Width(), c.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             int pastBox = 0;
             int pastContainer = 0;
             for (int y = 0; y < picture.height(); ++y)
@@ -650,63 +652,35 @@ std::string Listed(const std::vector<std::string>& lines)
     return all;
 }
 
-// Findings that belong to a defect being mended by the pictures' own change (issue 18, the items
-// named) are skipped with that defect named while no other finding remains; any other finding
-// fails.
-void ExpectNoneBeyond(
-    const std::vector<std::string>& found, const std::vector<std::string>& controls, const std::string& defect)
+// Every finding fails, each listed once with the phase and scale it was found in.
+void ExpectNone(const std::vector<std::string>& found)
 {
-    std::vector<std::string> others;
-    for (const std::string& line : found) {
-        const bool known = std::any_of(controls.begin(), controls.end(), [&line](const std::string& name) {
-            return line.find("/" + name + "(") != std::string::npos || line.find("/" + name + " ") != std::string::npos;
-        });
-        if (!known)
-            others.push_back(line);
-    }
-    EXPECT_TRUE(others.empty()) << others.size() << " findings:" << Listed(others);
-    if (!found.empty() && others.empty()) {
-        // Each finding once, whatever the phase.
-        std::vector<std::string> distinct;
-        for (const std::string& line : found) {
-            const std::string what = line.substr(line.find(" at ") + 4);
-            if (std::find(distinct.begin(), distinct.end(), what) == distinct.end())
-                distinct.push_back(what);
-        }
-        GTEST_SKIP() << defect << ": " << found.size() << " findings in all phases:" << Listed(distinct);
-    }
+    EXPECT_TRUE(found.empty()) << found.size() << " findings:" << Listed(found);
 }
 
 TEST(TableRenderCheck, EveryCardIndexIsFullyVisible)
 {
-    ExpectNoneBeyond(AllFindings().cardIndices, {"cardImage0", "cardImage1", "cardImage2", "cardImage3"},
-        "issue 18 item 2, the card faces' indices do not fit the strip the hand leaves visible");
+    ExpectNone(AllFindings().cardIndices);
 }
 
 TEST(TableRenderCheck, EveryPictureLiesInsideItsControlAndEveryControlInsideItsWindow)
 {
-    ExpectNoneBeyond(AllFindings().pictures,
-        {"AnNiu", "Operation", "shanImage", "cardImage0", "cardImage1", "cardImage2", "cardImage3", "imgLocation", "OK",
-            "first", "Bird", "btnJiaofen", "tanOperation"},
-        "issue 18 item 5, pictures larger than their controls (and the location strip past the table's edge)");
+    ExpectNone(AllFindings().pictures);
 }
 
 TEST(TableRenderCheck, EveryBubbleAndWindowLiesInsideTheTableWindow)
 {
-    const auto& found = AllFindings().insideWindow;
-    EXPECT_TRUE(found.empty()) << found.size() << " findings:" << Listed(found);
+    ExpectNone(AllFindings().insideWindow);
 }
 
 TEST(TableRenderCheck, EveryTextBoxIsAtLeastAsTallAsItsFontsLine)
 {
-    const auto& found = AllFindings().textHeights;
-    EXPECT_TRUE(found.empty()) << found.size() << " findings:" << Listed(found);
+    ExpectNone(AllFindings().textHeights);
 }
 
 TEST(TableRenderCheck, EveryTextHasAContrastOfAtLeast4Point5To1)
 {
-    ExpectNoneBeyond(AllFindings().contrast, {"Nid", "Cash", "Level", "Location", "Number"},
-        "issue 18 item 3, the bars' names, coins and levels, the location text and the countdown digits");
+    ExpectNone(AllFindings().contrast);
 }
 
 } // namespace
