@@ -801,7 +801,8 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     second.terminate();
     ASSERT_TRUE(WaitFor([&] { return !late.ReceivedOf(Command::TableNotice).empty(); }));
     EXPECT_EQ(wire::TableNoticeView(late.ReceivedOf(Command::TableNotice)[0]).Text(), "服务器关闭，牌桌结束。");
-    ASSERT_TRUE(second.waitForFinished(5000));
+    // It may have ended already while the notice was awaited: waitForFinished() is false then.
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 }
