@@ -362,7 +362,7 @@ TEST_F(Server, AStoreLockedByAnotherProcessHoldsUpOnlyTheHandItCannotKeep)
     const std::uint64_t handsBefore = m_server->Stats().handsSettled;
     std::vector<PlayerInfo> before;
     for (int seat = 0; seat < kSeatCount; ++seat)
-        before.push_back(m_store.Find("q" + std::to_string(seat)).value());
+        before.push_back(m_store.Find('q' + std::to_string(seat)).value());
     const std::size_t slowTurnsBefore = slow[0]->ReceivedOf(Command::Bidding).size();
     lastTick = clock.elapsed();
     ticker.start(10);
@@ -735,7 +735,7 @@ TEST_F(Server, TurnLimitsPlayForASilentClient)
     StartServer(options);
     std::vector<ScriptedClient*> clients;
     for (int seat = 0; seat < kSeatCount; ++seat) {
-        clients.push_back(&Client("t" + std::to_string(seat), 1, seat, seat != 2));
+        clients.push_back(&Client('t' + std::to_string(seat), 1, seat, seat != 2));
         ASSERT_TRUE(WaitFor([&] { return clients.back()->SeatBit() != 0; }));
     }
     // Seat 2 never answers anything: the hand still ends, by the server's limits.
@@ -801,7 +801,8 @@ TEST(ServerProcess, AKillLosesNoSettledHandAndSignalsEndTheTablesCleanly)
     second.terminate();
     ASSERT_TRUE(WaitFor([&] { return !late.ReceivedOf(Command::TableNotice).empty(); }));
     EXPECT_EQ(wire::TableNoticeView(late.ReceivedOf(Command::TableNotice)[0]).Text(), "服务器关闭，牌桌结束。");
-    ASSERT_TRUE(second.waitForFinished(5000));
+    // It may have ended already while the notice was awaited: waitForFinished() is false then.
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 }
@@ -889,7 +890,7 @@ TEST(StoreWorker, AnswersInOrderAndFinishesEveryQueuedWriteBeforeItGoes)
         StoreWorker worker(store, post);
         for (int i = 0; i < kJobs; ++i) {
             worker.Submit([i, &order](PlayerStore& s) {
-                s.LoadOrCreate("p" + std::to_string(i), i + 1, 0);
+                s.LoadOrCreate('p' + std::to_string(i), i + 1, 0);
                 return StoreWorker::Done([i, &order] { order.push_back(i); });
             });
         }
@@ -898,7 +899,7 @@ TEST(StoreWorker, AnswersInOrderAndFinishesEveryQueuedWriteBeforeItGoes)
         for (int i = 0; i < kJobs; ++i) {
             worker.Submit([i](PlayerStore& s) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                s.CountLogin("p" + std::to_string(i));
+                s.CountLogin('p' + std::to_string(i));
                 return StoreWorker::Done([] { ADD_FAILURE() << "an answer after the owner went"; });
             });
         }
@@ -916,7 +917,7 @@ TEST(StoreWorker, AnswersInOrderAndFinishesEveryQueuedWriteBeforeItGoes)
     PlayerStore reader;
     ASSERT_TRUE(reader.Open(path, error)) << error;
     for (int i = 0; i < kJobs; ++i) {
-        const auto p = reader.Find("p" + std::to_string(i));
+        const auto p = reader.Find('p' + std::to_string(i));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->coins, i + 1);
         EXPECT_EQ(p->logins, 1) << "every queued write is done";

@@ -78,7 +78,7 @@ public:
 inline PlayerInfo Person(int seat, std::int64_t coins = 20000)
 {
     PlayerInfo p;
-    p.account = "p" + std::to_string(seat);
+    p.account = 'p' + std::to_string(seat);
     p.nickname = "玩家" + std::to_string(seat);
     p.coins = coins;
     return p;

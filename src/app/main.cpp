@@ -5,10 +5,14 @@
 #include "client/client.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_view.h"
+#include "platform/qt/sound_server_messages.h"
 #include "session/launch.h"
 
 int main(int argc, char** argv)
 {
+    // Without a sound server the client says so itself, once; the audio library's warnings
+    // about it are noise.
+    qfpy::platform::DropSoundServerConnectionWarnings();
     QApplication app(argc, argv);
     qfpy::platform::QtPlatform platform;
     qfpy::client::Client client(platform);

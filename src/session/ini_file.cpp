@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "wire/gbk.h"
@@ -75,6 +78,20 @@ void Classify(Line& line)
         line.name = std::string(Trim(text.substr(0, equals)));
         line.value = std::string(Trim(text.substr(equals + 1)));
     }
+}
+
+// The parts one after another. Built by appending into reserved room rather than with
+// operator+ on temporaries, which GCC 12's -Wrestrict misreads in optimised builds.
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    std::string result;
+    result.reserve(size);
+    for (std::string_view part : parts)
+        result.append(part);
+    return result;
 }
 
 Line MakeLine(std::string_view utf8)
@@ -277,8 +294,8 @@ bool SetKey(Document& document, std::string_view section, std::string_view key, 
     if (header == document.lines.size()) {
         if (!document.lines.empty() && !Trim(wire::GbkToUtf8(document.lines.back().text)).empty())
             Insert(document, document.lines.size(), Line{});
-        Insert(document, document.lines.size(), MakeLine("[" + std::string(section) + "]"));
-        Insert(document, document.lines.size(), MakeLine(std::string(key) + "=" + oneLineValue));
+        Insert(document, document.lines.size(), MakeLine(Joined({"[", section, "]"})));
+        Insert(document, document.lines.size(), MakeLine(Joined({key, "=", oneLineValue})));
         return true;
     }
     const std::size_t end = SectionEnd(document, header);
@@ -288,14 +305,14 @@ bool SetKey(Document& document, std::string_view section, std::string_view key, 
         if (line.kind != LineKind::Key)
             continue;
         if (SameName(line.name, key)) {
-            Line replacement = MakeLine(line.name + "=" + oneLineValue);
+            Line replacement = MakeLine(Joined({line.name, "=", oneLineValue}));
             replacement.end = line.end;
             line = std::move(replacement);
             return true;
         }
         after = i + 1;
     }
-    Insert(document, after, MakeLine(std::string(key) + "=" + oneLineValue));
+    Insert(document, after, MakeLine(Joined({key, "=", oneLineValue})));
     return true;
 }
 

@@ -53,8 +53,8 @@ TEST(HistoryPieces, CutsAtFortyFourColumnsCountingTwoForWideCharacters)
     const std::vector<std::string> pieces = HistoryPieces(Repeat("中", 60));
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[0], Repeat("中", 22));
-    EXPECT_EQ(pieces[1], " " + Repeat("中", 22));
-    EXPECT_EQ(pieces[2], " " + Repeat("中", 16));
+    EXPECT_EQ(pieces[1], ' ' + Repeat("中", 22));
+    EXPECT_EQ(pieces[2], ' ' + Repeat("中", 16));
 
     const struct {
         const char* name;

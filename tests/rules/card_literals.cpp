@@ -141,7 +141,7 @@ std::string CardText(CardCode code)
         }
     }
     if (CardId(code) != 0)
-        text += "#" + std::to_string(CardId(code));
+        text += '#' + std::to_string(CardId(code));
     return text;
 }
 

@@ -16,7 +16,9 @@ std::string Codes(const char* cards)
 {
     std::string out = "[";
     for (const rules::CardCode c : CardsFrom(cards)) {
-        out += (out.size() > 1 ? "," : "") + std::to_string(c);
+        if (out.size() > 1)
+            out += ',';
+        out += std::to_string(c);
     }
     return out + "]";
 }
@@ -122,8 +124,11 @@ TEST(RulesTool, MalformedLinesGetAnError)
     }
 
     std::string many = R"({"op":"classify","hand":[],"cards":[)";
-    for (int i = 0; i < 34; ++i)
-        many += (i == 0 ? "" : ",") + std::to_string(rules::MakeCard(5, 8));
+    for (int i = 0; i < 34; ++i) {
+        if (i > 0)
+            many += ',';
+        many += std::to_string(rules::MakeCard(5, 8));
+    }
     EXPECT_EQ(HandleRequest(many + "]}"), R"({"error":"\"cards\" holds more than 33 cards"})");
     EXPECT_EQ(HandleRequest(std::string(kMaxLineBytes + 1, ' ')), R"({"error":"line longer than 65536 bytes"})");
     EXPECT_EQ(HandleRequest(std::string(5000, '[')), R"({"error":"malformed JSON: nested too deep at byte 8"})");

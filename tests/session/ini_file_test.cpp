@@ -286,7 +286,7 @@ TEST_F(IniFileTest, ValuesAreCutAt1023BytesOfGbk)
         {"1500 ascii", std::string(1500, 'b'), std::string(1023, 'b')},
         {"511 chinese fit", repeat("牌", 511), repeat("牌", 511)},
         {"512 chinese: the last would be cut in half", repeat("牌", 512), repeat("牌", 511)},
-        {"one ascii then 512 chinese", "x" + repeat("牌", 512), "x" + repeat("牌", 511)},
+        {"one ascii then 512 chinese", 'x' + repeat("牌", 512), 'x' + repeat("牌", 511)},
         {"a euro sign is one byte", repeat("€", 1100), repeat("€", 1023)},
     };
     for (const auto& c : cases) {

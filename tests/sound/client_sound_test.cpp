@@ -91,10 +91,8 @@ TEST(Voices, EveryDrawGivesEachSexDistinctVoices)
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
         state::PlayerProfiles profiles{};
         const std::uint8_t sexes[] = {kSexMan, kSexWoman, kSexMan, kSexMan};
-        for (std::size_t p = 0; p < profiles.size(); ++p) {
-            profiles[p].sex = sexes[p];
-            profiles[p].voice = "x";
-        }
+        for (std::size_t p = 0; p < profiles.size(); ++p)
+            profiles[p] = {.sex = sexes[p], .voice = "x"};
         AssignVoices(profiles, seed);
         std::set<std::string> men;
         for (std::size_t p : {0u, 2u, 3u})
@@ -122,7 +120,7 @@ TEST_F(ClientSound, WithNoSoundDeviceTheTableRunsSilentAndHealthy)
     Connect();
     EXPECT_FALSE(channel.SoundOn);
     for (std::uint8_t seat : {2, 4, 8, 1})
-        Receive(Seated(seat, "p" + std::to_string(seat), kSexWoman));
+        Receive(Seated(seat, 'p' + std::to_string(seat), kSexWoman));
     client.state.clock.Countdown = 3;
     client.state.clock.SetOn(state::CountdownKind::Play, true);
     Ticks(5 * kTicksPerSecond);

@@ -36,7 +36,7 @@ TEST(SoundFiles, EveryFileTheClientOpensIsBesideTheBuiltClientAndPlayable)
     constexpr double kLongestEffect = 2.0; // seconds
     constexpr double kLongestTick = 0.5; // it sounds once a second
     constexpr double kShortestMusic = 10.0;
-    std::set<platform::Bytes> contents;
+    std::set<std::string> contents; // the samples of each file, as bytes
     for (const SoundFile& file : AllSoundFiles()) {
         const std::string path = SoundPath(QFPY_BIN_DIR, file.folder, file.name);
         SCOPED_TRACE(path);
@@ -45,7 +45,8 @@ TEST(SoundFiles, EveryFileTheClientOpensIsBesideTheBuiltClientAndPlayable)
         std::string error;
         const auto wav = platform::ParseWav(bytes, error);
         ASSERT_TRUE(wav) << error;
-        EXPECT_TRUE(contents.insert(wav->samples).second) << "the same sound as another file";
+        EXPECT_TRUE(contents.emplace(wav->samples.begin(), wav->samples.end()).second)
+            << "the same sound as another file";
         // Audible: some sample reaches a quarter of full scale.
         const auto* samples = reinterpret_cast<const std::int16_t*>(wav->samples.data());
         const std::size_t count = wav->samples.size() / sizeof(std::int16_t);

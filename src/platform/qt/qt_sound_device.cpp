@@ -1,6 +1,7 @@
 #include "platform/qt/qt_sound_device.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -86,6 +87,13 @@ SoundStatus QtSoundDevice::Open()
     m_device = QMediaDevices::defaultAudioOutput();
     if (m_device.isNull()) {
         m_open = false;
+        // The player hears nothing: one plain sentence says why (the sound server's own
+        // warnings are dropped, see sound_server_messages.h).
+        if (!m_saidSoundIsOff) {
+            m_saidSoundIsOff = true;
+            std::fputs(kSoundIsOff, stderr);
+            std::fflush(stderr);
+        }
         return Failed("no audio output device");
     }
     m_open = true;

@@ -40,12 +40,13 @@ private:
 };
 
 // The one playback channel, on QAudioSink in pull mode. With no audio device Open() fails at
-// once and so does every later call.
+// once, says kSoundIsOff on stderr (the first time only), and every later call fails.
 class QtSoundDevice final : public QObject, public SoundDevice {
     Q_OBJECT
 
 public:
     static constexpr qint64 kMaxWavBytes = 64 * 1024 * 1024;
+    static constexpr char kSoundIsOff[] = "qfpy: no sound device found; sound is off.\n";
 
     explicit QtSoundDevice(QObject* parent = nullptr);
     ~QtSoundDevice() override;
@@ -67,6 +68,7 @@ private:
     void OnSinkStateChanged(QAudio::State state);
 
     bool m_open = false;
+    bool m_saidSoundIsOff = false; // the sentence of a failed Open() is said once
     QAudioDevice m_device;
     std::shared_ptr<const WavSound> m_sound;
     QAudioFormat m_format;

@@ -2,9 +2,18 @@
 // of the process.
 #include "platform/qt/qt_platform.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +32,9 @@
 namespace qfpy::platform {
 namespace {
 
+constexpr char kHolderRuntimeFolder[] = "QFPY_TEST_LOCK_HOLDER_RUNTIME_DIR";
+
+using testing::kPatienceMs;
 using testing::WaitFor;
 
 TEST(QtTimer, WaitInsideAHandlerRunsOtherTimersButNeverReentersItsOwn)
@@ -172,6 +184,90 @@ TEST(QtPlatformInstanceLock, TheLockOfADeadProcessIsTakenOver)
 
     QtPlatform platform;
     EXPECT_TRUE(platform.AcquireInstanceLock());
+}
+
+// Runs in child processes of QtPlatformInstanceLock.ALockLeftByAKilledClientNeverRefusesTheNextStart:
+// takes the lock as the client does, in the parent's runtime folder, says so on stdout, and waits
+// to be ended by a signal.
+TEST(QtPlatformInstanceLockHolder, DISABLED_TakesTheLockAndWaits)
+{
+    const char* folder = std::getenv(kHolderRuntimeFolder);
+    ASSERT_NE(folder, nullptr);
+    ::setenv("XDG_RUNTIME_DIR", folder, 1); // the test main gave this process a folder of its own
+    QtPlatform platform;
+    ASSERT_TRUE(platform.AcquireInstanceLock());
+    std::fputs("\nlocked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+TEST(QtPlatformInstanceLock, ALockLeftByAKilledClientNeverRefusesTheNextStart)
+{
+    const QString lockPath = QDir(HallSocketFolder()).filePath(QStringLiteral("qfpy-client.lock"));
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    ::setenv(kHolderRuntimeFolder, std::getenv("XDG_RUNTIME_DIR"), 1); // passed on to the holders
+    struct Case {
+        const char* name;
+        int signal;
+        bool collected; // false: the dead holder is still a zombie nobody has waited for
+    };
+    const Case cases[] = {
+        {"killed, not yet collected", SIGKILL, false},
+        {"killed and collected", SIGKILL, true},
+        {"stopped with SIGTERM, not yet collected", SIGTERM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string filter = "--gtest_filter=QtPlatformInstanceLockHolder.*";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        std::vector<char*> argv = {const_cast<char*>(program.constData()), disabled.data(), filter.data(), nullptr};
+        pid_t holder = -1;
+        const int spawned = ::posix_spawn(&holder, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ASSERT_EQ(spawned, 0);
+
+        std::string said;
+        char buffer[256];
+        pollfd readable{out[0], POLLIN, 0};
+        while (said.find("\nlocked\n") == std::string::npos && ::poll(&readable, 1, kPatienceMs) == 1) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            said.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(out[0]);
+        const bool locked = said.find("\nlocked\n") != std::string::npos;
+        EXPECT_TRUE(locked) << said;
+        if (locked) {
+            QtPlatform whileItLives;
+            EXPECT_FALSE(whileItLives.AcquireInstanceLock());
+        }
+
+        ASSERT_EQ(::kill(holder, c.signal), 0);
+        siginfo_t death{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(holder), &death, WEXITED | WNOWAIT), 0);
+        EXPECT_EQ(death.si_code, CLD_KILLED);
+        EXPECT_EQ(death.si_status, c.signal);
+        if (c.collected) {
+            ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        }
+        EXPECT_TRUE(QFileInfo::exists(lockPath)); // left behind
+
+        {
+            QtPlatform next;
+            EXPECT_TRUE(next.AcquireInstanceLock());
+        }
+        if (!c.collected) {
+            ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        }
+    }
 }
 
 TEST(QtPlatformMessageBox, ShowsTextAsPlainTextWithOneOkButton)

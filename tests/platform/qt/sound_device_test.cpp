@@ -3,16 +3,20 @@
 #include "platform/qt/qt_sound_device.h"
 
 #include <cmath>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/qt/sound_server_messages.h"
 #include "wait_for.h"
 
 namespace qfpy::platform {
@@ -204,6 +208,112 @@ TEST(QtSoundDevice, PlaysThroughAPulseAudioNullSink)
 
     daemon.terminate();
     daemon.waitForFinished(5000);
+}
+
+// Run in child processes of QtSoundDevice.WithoutASoundServerSaysOnceThatSoundIsOff, whose
+// environment names a sound server that is not there.
+TEST(QtSoundDeviceWithoutAServer, DISABLED_OpensTwiceWithTheWarningsDropped)
+{
+    DropSoundServerConnectionWarnings();
+    QtSoundDevice device;
+    EXPECT_EQ(device.Open(), SoundStatus::Failed);
+    EXPECT_EQ(device.Open(), SoundStatus::Failed);
+}
+
+TEST(QtSoundDeviceWithoutAServer, DISABLED_OpensOnceWithTheWarningsKept)
+{
+    QtSoundDevice device;
+    EXPECT_EQ(device.Open(), SoundStatus::Failed);
+}
+
+TEST(QtSoundDevice, WithoutASoundServerSaysOnceThatSoundIsOff)
+{
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("native")));
+    const auto errorsOf = [&](const char* test) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=QtSoundDeviceWithoutAServer.") + QLatin1String(test)});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        return QString::fromLocal8Bit(child.readAllStandardError());
+    };
+    const QString sentence = QString::fromLatin1(QtSoundDevice::kSoundIsOff);
+
+    // Left alone, the audio library warns about the missing server; this is what is dropped.
+    const QString kept = errorsOf("DISABLED_OpensOnceWithTheWarningsKept");
+    EXPECT_TRUE(kept.contains(QStringLiteral("PulseAudioService: "))) << kept.toStdString();
+    EXPECT_EQ(kept.count(sentence), 1) << kept.toStdString();
+
+    // With the client's filter: the one sentence, however often the device is opened, and
+    // nothing else.
+    const QString dropped = errorsOf("DISABLED_OpensTwiceWithTheWarningsDropped");
+    EXPECT_EQ(dropped, sentence) << dropped.toStdString();
+}
+
+TEST(SoundServerMessages, DropsOnlyTheConnectionWarningsAndPassesTheRestOnUnchanged)
+{
+    struct Seen {
+        QtMsgType type;
+        QString category;
+        QString message;
+    };
+    static std::vector<Seen> seen; // a message handler is a plain function: no capture
+    seen.clear();
+    const QtMessageHandler original
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+              seen.push_back({type, QString::fromLatin1(context.category ? context.category : ""), message});
+          });
+    DropSoundServerConnectionWarnings();
+
+    struct Case {
+        QtMsgType type;
+        const char* message;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {QtWarningMsg, "PulseAudioService: pa_context_connect() failed", true},
+        {QtWarningMsg, "PulseAudioService: Connection failure: Connection refused", true},
+        // Other trouble of the sound server, and everything else, still shows.
+        {QtWarningMsg, "PulseAudioService: failed to get sink info", false},
+        {QtWarningMsg, "PulseAudioService: Context terminated.", false},
+        {QtWarningMsg, "PulseAudioService: pa_context_connect() failed twice", false},
+        {QtWarningMsg, "pa_context_connect() failed", false},
+        {QtCriticalMsg, "PulseAudioService: pa_context_connect() failed", false},
+        {QtInfoMsg, "PulseAudioService: Connection failure: Connection refused", false},
+        {QtWarningMsg, "QWidget::repaint: Recursive repaint detected", false},
+    };
+    const QLoggingCategory category("qfpy.test");
+    for (const Case& c : cases) {
+        switch (c.type) {
+        case QtWarningMsg:
+            qCWarning(category, "%s", c.message);
+            break;
+        case QtCriticalMsg:
+            qCCritical(category, "%s", c.message);
+            break;
+        default:
+            qCInfo(category, "%s", c.message);
+            break;
+        }
+    }
+    qInstallMessageHandler(original);
+
+    std::vector<const Case*> passed;
+    for (const Case& c : cases)
+        if (!c.dropped)
+            passed.push_back(&c);
+    ASSERT_EQ(seen.size(), passed.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].type, passed[i]->type) << passed[i]->message;
+        EXPECT_EQ(seen[i].message, QString::fromLatin1(passed[i]->message));
+        EXPECT_EQ(seen[i].category, QStringLiteral("qfpy.test")) << passed[i]->message;
+    }
 }
 
 } // namespace

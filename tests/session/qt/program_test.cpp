@@ -3,6 +3,8 @@
 #include <string>
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -22,8 +24,10 @@ using testing::WaitFor;
 // The client process; killed when the test ends (a table that left waits for the hall).
 class ClientProcess {
 public:
-    explicit ClientProcess(const std::string& line)
+    explicit ClientProcess(
+        const std::string& line, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(QFPY_CLIENT_BINARY), {QString::fromStdString(line)});
     }
@@ -94,6 +98,39 @@ TEST(ClientProgram, StartsFromTheHallsOrdinaryDirectLineLogsInAndLeaves)
     ASSERT_TRUE(WaitFor([&] { return received.size() >= static_cast<qsizetype>(wire::kPacketSize); }))
         << client.Output();
     EXPECT_EQ(static_cast<std::uint8_t>(received.at(3)), static_cast<std::uint8_t>(wire::Command::Login));
+}
+
+TEST(ClientProgram, WithoutASoundServerSaysOnceThatSoundIsOffAndNothingMoreAboutIt)
+{
+    HallServer hall(QStringLiteral("松风山居"));
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&received, peer] { received += peer->readAll(); });
+    });
+    // A sound server that is named but not there: the audio library fails to connect.
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("native")));
+
+    const std::string line
+        = "tester01$K3Y-0123$127.0.0.1$" + std::to_string(server.serverPort()) + "$上海$0$$0$$$1$松风山居$qfpy$";
+    ClientProcess client(line, environment);
+    // The device is opened before the link, and stdout and stderr share one pipe: once the
+    // sentence has come, whatever the audio library printed has come too.
+    const QString sentence = QStringLiteral("qfpy: no sound device found; sound is off.\n");
+    QString output;
+    ASSERT_TRUE(WaitFor([&] {
+        output += QString::fromStdString(client.Output());
+        return output.contains(sentence) && received.size() >= static_cast<qsizetype>(wire::kPacketSize);
+    })) << output.toStdString();
+    EXPECT_EQ(output.count(sentence), 1) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("pa_context_connect"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("PulseAudio"))) << output.toStdString();
 }
 
 } // namespace
